@@ -16,7 +16,7 @@ endfunction()
 # ip_add_test_suites(<dir> LAYERS ...): one GoogleTest program per folder of tests under <dir>.
 function(ip_add_test_suites dir)
   cmake_parse_arguments(ARG "" "" "LAYERS;ENV" ${ARGN})
-  file(GLOB children LIST_DIRECTORIES true "${dir}/*")
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${dir}/*")
   foreach(child ${children})
     if(IS_DIRECTORY "${child}")
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${child}/*.cpp")

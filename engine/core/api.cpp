@@ -1,0 +1,78 @@
+#include "engine/core/api.h"
+
+#include "engine/data/key_value_store.h"
+#include "engine/data/scene_manager.h"
+#include "engine/util/log.h"
+
+namespace engine {
+
+SceneManager& Scenes() { return World::Current().scenes(); }
+KeyValueStore& Store() { return World::Current().store(); }
+
+SceneObject* CreateObject(std::string name, SceneObject* parent) {
+    return World::Current().graph().CreateObject(std::move(name), parent);
+}
+
+SceneObject* Instantiate(const TemplateRef& templ, SceneObject* parent) { return Scenes().Instantiate(templ, parent); }
+
+SceneObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, SceneObject* parent) {
+    return Scenes().Instantiate(templ, position, rotation, parent);
+}
+
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) { return Scenes().Clone(original, parent); }
+
+SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    return Scenes().Clone(original, position, rotation, parent);
+}
+
+void Destroy(SceneObject* object, float delay) {
+    if (!object) return;
+    if (delay > 0)
+        World::Current().scheduler().DestroyAfter(*object, delay);
+    else
+        World::Current().graph().Destroy(*object);
+}
+
+void Destroy(Component* component, float delay) {
+    if (!component) return;
+    if (delay > 0)
+        World::Current().scheduler().DestroyAfter(*component, delay);
+    else
+        World::Current().graph().Destroy(*component);
+}
+
+void DontDestroyOnLoad(SceneObject& object) { World::Current().graph().DontDestroyOnLoad(object); }
+
+SceneObject* FindWithTag(std::string_view tag) { return World::Current().graph().FindWithTag(tag); }
+std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) {
+    return World::Current().graph().FindObjectsWithTag(tag);
+}
+SceneObject* FindObject(std::string_view name) { return World::Current().graph().Find(name); }
+
+namespace detail {
+
+int CallNamed(SceneObject& object, std::string_view method, std::type_index argType, void* arg) {
+    int called = 0;
+    // Index loop: a called method may add components.
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (c->IsDestroying()) continue;
+        const MethodInfo* m = c->classInfo().FindMethod(method);
+        if (!m || !m->nativeCallable) continue;
+        if (m->arity == 0) {
+            m->callNative(m->declaringClass->Cast(c), nullptr);
+        } else if (arg && m->nativeArg == argType) {
+            m->callNative(m->declaringClass->Cast(c), arg);
+        } else {
+            continue;
+        }
+        ++called;
+    }
+    if (called == 0)
+        log::Error("CallNamed: no component of \"", object.Path(), "\" has a method \"", method,
+                   "\" that can take this call");
+    return called;
+}
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,109 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/layers.h"
+#include "engine/data/key_value_store.h"
+#include "engine/data/scene_manager.h"
+#include "engine/util/log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World(WorldConfig config)
+    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_) {
+    assert(!g_current && "only one World at a time");
+    g_current = this;
+    if (config_.saveDir.empty())
+        store_->OpenInMemory();
+    else
+        store_->Open(config_.saveDir + "/store.db");
+    scenes_ = std::make_unique<SceneManager>(config_.dataDir);
+    if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
+        std::vector<std::string> names;
+        for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
+        Layers::SetNames(names);
+    }
+    graph_.onObjectsDeactivated = [this] { scheduler_.StopCoroutinesOfInactiveObjects(); };
+}
+
+World::~World() {
+    // Hooks of the last objects may still use every system: tear the objects down first.
+    graph_.DestroyAll();
+    scheduler_.Clear();
+    store_->Close();
+    g_current = nullptr;
+}
+
+World& World::Current() {
+    assert(g_current && "no World exists");
+    return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+void World::FixedSteps() {
+    const double step = time_.fixedDeltaTime;
+    fixedAccumulator_ += time_.deltaTime;
+    // A tiny tolerance keeps 0.1 s of 1/30 frames from losing a step to rounding.
+    while (time_.timeScale > 0 && fixedAccumulator_ >= step - 1e-9) {
+        fixedAccumulator_ -= step;
+        graph_.RunPendingStarts();
+        time_.inFixedStep = true;
+        graph_.RunFixedStep();
+        time_.inFixedStep = false;
+        time_.fixedTime += step;
+    }
+}
+
+void World::Frame(double unscaledDt, const std::function<void()>& render) {
+    if (paused_) return;
+    // 1. clocks
+    float dt = static_cast<float>(std::clamp(unscaledDt, 0.0, static_cast<double>(time_.maximumDeltaTime)));
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.unscaledTime += dt;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    // 2. fixed steps: physics-step hooks, bodies, triggers
+    FixedSteps();
+    // 3. input delivery
+    // 4. pending first-active hooks
+    graph_.RunPendingStarts();
+    // 5. per-frame hooks
+    graph_.RunUpdate();
+    // 6. named calls, timers, coroutines
+    scheduler_.RunFrameStep();
+    // 7. navigation agents
+    // 8. animation and clip events
+    // 9. late per-frame hooks
+    graph_.RunLateUpdate();
+    // 10. tweens and delayed calls
+    // 11. render
+    if (render) render();
+    // 12. end-of-frame coroutines
+    inEndOfFrame_ = true;
+    scheduler_.RunEndOfFrame();
+    inEndOfFrame_ = false;
+    // 13. deferred destroys
+    graph_.FlushDestroyed();
+    // 14. store commit
+    store_->CommitFrame();
+    // 15. scene switch
+    scenes_->AdvanceAsync();
+    scenes_->ApplyPendingSwitch();
+}
+
+void World::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    // The notice reaches the game before the pause takes hold and after it ends.
+    if (!paused) paused_ = false;
+    graph_.SendAppPause(paused);
+    paused_ = paused;
+    store_->CommitFrame();
+}
+
+}  // namespace engine

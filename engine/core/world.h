@@ -1,0 +1,74 @@
+// World: the running game. It owns the scene graph, the clocks, the scheduler and the other engine systems,
+// and runs one frame at a time in a fixed order:
+//
+//    1 clocks               2 fixed steps (starts, physics-step hooks, bodies, triggers)
+//    3 input delivery       4 pending first-active hooks       5 per-frame hooks
+//    6 named calls, timers, coroutines        7 navigation agents      8 animation and clip events
+//    9 late per-frame hooks                  10 tweens and delayed calls
+//   11 render (front end only)              12 end-of-frame coroutines
+//   13 deferred destroys                    14 store commit           15 scene switch
+//
+// One World exists at a time; it makes itself current on construction, and game code reaches it through
+// World::Current() (or the free functions of engine/core/api.h). While paused (application focus lost,
+// minimised, or by automation) Frame does nothing, so no clock advances.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_graph.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class KeyValueStore;
+class SceneManager;
+
+struct WorldConfig {
+    std::string dataDir;   ///< folder of scenes, templates, tables, text; empty = none
+    std::string saveDir;   ///< folder of the store and other save files; empty = in-memory store only
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    const WorldConfig& config() const { return config_; }
+    SceneGraph& graph() { return graph_; }
+    TimeState& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return *scenes_; }
+    /// The device store; always present (in memory when there is no save folder).
+    KeyValueStore& store() { return *store_; }
+
+    /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
+    void Frame(double unscaledDt, const std::function<void()>& render = {});
+    /// Application pause and resume: pause hooks get the notice and the store is committed.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    /// True while step 12 runs.
+    bool InEndOfFrame() const { return inEndOfFrame_; }
+
+private:
+    void FixedSteps();
+
+    WorldConfig config_;
+    TimeState time_;
+    double fixedAccumulator_ = 0;
+    bool paused_ = false;
+    bool inEndOfFrame_ = false;
+    std::unique_ptr<KeyValueStore> store_;
+    SceneGraph graph_;
+    Scheduler scheduler_;
+    std::unique_ptr<SceneManager> scenes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Game clocks.
+//
+// Scaled time = unscaled time x time scale; the scaled clock drives physics steps, named calls, timers,
+// coroutines' second-waits, agents and animation; the unscaled clock drives UI fades and most delayed calls.
+// Time scale 0 stops every scaled thing (no fixed steps run). While the application is paused no frame runs,
+// so no clock advances. Inside OnFixedStep and trigger hooks, DeltaTime() is the fixed step (0.02 s).
+// The accessors read the current World's clocks; TimeState is that data.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct TimeState {
+    float timeScale = 1.0f;            ///< >= 0
+    float fixedDeltaTime = 0.02f;      ///< s
+    float maximumDeltaTime = 1.0f / 3; ///< s, a longer frame (hitch, debugger) is clamped to this
+    int targetFrameRate = -1;          ///< frames per second the front end paces to; -1 = as fast as vsync allows
+
+    float deltaTime = 0;               ///< scaled frame time, s
+    float unscaledDeltaTime = 0;       ///< s
+    double time = 0;                   ///< scaled seconds since start
+    double unscaledTime = 0;           ///< unscaled seconds since start (no time passes while paused)
+    double fixedTime = 0;              ///< scaled seconds of completed fixed steps
+    int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+namespace Time {
+float DeltaTime();
+float UnscaledDeltaTime();
+float FixedDeltaTime();
+/// The fixed step measured on the unscaled clock (fixed step / time scale; the fixed step at scale 0).
+float FixedUnscaledDeltaTime();
+float TimeScale();
+void SetTimeScale(float scale);
+double Now();           ///< scaled seconds since start
+double UnscaledNow();   ///< unscaled seconds since start
+double RealtimeSinceStartup();
+int64_t FrameCount();
+int TargetFrameRate();
+void SetTargetFrameRate(int fps);
+}  // namespace Time
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/api.h"
+#include "engine/core/layers.h"
+#include "engine/core/registry.h"
+#include "engine/data/scene_manager.h"
+#include "engine/util/log.h"
+#include "support/world_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct ProbeRow {
+    int level = 0;
+    float speed = 0;
+    static void Reflect(RecordBuilder<ProbeRow>& r) { r.Field("level", &ProbeRow::level).Field("speed", &ProbeRow::speed); }
+};
+
+std::vector<std::string> g_created;
+
+// A component with one field of each kind the loader handles; records its creation order.
+class Probe : public Component {
+public:
+    static void Reflect(ClassBuilder<Probe>& c) {
+        c.Field("label", &Probe::label).Field("peer", &Probe::peer).Field("self", &Probe::self)
+            .Field("child", &Probe::child).Field("rows", &Probe::rows).Field("spawn", &Probe::spawn);
+    }
+    void OnCreate() override {
+        g_created.push_back(label);
+        peerAtCreate = peer.get();
+    }
+    std::string label;
+    Ref<Probe> peer;
+    Ref<SceneObject> self;
+    Ref<Transform> child;
+    std::vector<ProbeRow> rows;
+    TemplateRef spawn;
+    Probe* peerAtCreate = nullptr;
+};
+ENGINE_REGISTER(Probe, "Probe");
+
+class SceneLoading : public test::WorldTest {
+protected:
+    void Load(const std::string& name) {
+        g_created.clear();
+        world->scenes().LoadScene(name);
+        Step();
+    }
+    Probe* ProbeAt(const std::string& path) {
+        SceneObject* o = world->graph().FindByPath(path, nullptr);
+        return o ? o->GetComponent<Probe>() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneLoading, BuildsObjectsIncludesTemplatesAndReferencesBothWays) {
+    Load("Fixture_Main");
+    EXPECT_EQ(world->scenes().activeSceneName(), "Fixture_Main");
+    Probe* first = ProbeAt("/First");
+    Probe* second = ProbeAt("/Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->peer.get(), second) << "reference to an object defined later";
+    EXPECT_EQ(second->peer.get(), first);
+    EXPECT_EQ(first->peerAtCreate, second) << "references exist before any creation hook runs";
+    ASSERT_EQ(first->rows.size(), 2u) << "a table included as a field value";
+    EXPECT_FLOAT_EQ(first->rows[0].speed, 2.5f);
+    EXPECT_NEAR(second->transform().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(second->spawn.name, "fixture_enemy");
+
+    EXPECT_NE(ProbeAt("/SharedA"), nullptr) << "objects spliced in from an included part";
+    EXPECT_NE(world->graph().FindByPath("/SharedB", nullptr), nullptr);
+
+    Probe* placed = ProbeAt("/PlacedEnemy");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->label, "placed") << "the placement's components override the template's";
+    EXPECT_EQ(placed->object().layer(), Layers::NameToLayer("Enemies"));
+    EXPECT_EQ(placed->self.get(), &placed->object());
+    EXPECT_EQ(placed->peer.get(), ProbeAt("/PlacedEnemy/Body"));
+    EXPECT_EQ(ProbeAt("/PlacedEnemy/Body")->peer.get(), placed);
+
+    // Creation hooks ran in scene order, and the inactive object's waits for its activation.
+    EXPECT_EQ(g_created, (std::vector<std::string>{"first", "second", "from include", "placed", "body"}));
+    world->graph().FindByPath("/Hidden", nullptr)->SetActive(true);
+    EXPECT_EQ(g_created.back(), "hidden");
+}
+
+TEST_F(SceneLoading, InstantiatedTemplatesPointIntoTheirOwnCopy) {
+    Load("Fixture_Main");
+    SceneObject* parent = CreateObject("Parent");
+    SceneObject* a = Instantiate(TemplateRef{"fixture_enemy"}, {10, 0, 0}, Quat::Identity(), parent);
+    SceneObject* b = Instantiate(TemplateRef{"fixture_enemy"});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_NEAR(a->transform().position().x, 10, 1e-5);
+    Probe* pa = a->GetComponent<Probe>();
+    EXPECT_EQ(pa->peer.get(), a->FindChild("Body")->GetComponent<Probe>());
+    EXPECT_EQ(pa->child.get(), &a->FindChild("Body")->transform());
+    EXPECT_NE(pa->peer.get(), b->FindChild("Body")->GetComponent<Probe>());
+    EXPECT_EQ(pa->peerAtCreate, pa->peer.get()) << "created inside Instantiate, after references resolved";
+}
+
+TEST_F(SceneLoading, ClonesCopyFieldsAndRemapInternalReferences) {
+    Load("Fixture_Main");
+    SceneObject* src = world->graph().FindByPath("/PlacedEnemy", nullptr);
+    Probe* outside = ProbeAt("/First");
+    src->GetComponent<Probe>()->rows = {{3, 1.5f}};
+    src->FindChild("Body")->GetComponent<Probe>()->peer = outside;
+    SceneObject* copy = Instantiate(*src, {0, 0, 9}, Quat::Identity());
+    ASSERT_NE(copy, nullptr);
+    Probe* p = copy->GetComponent<Probe>();
+    EXPECT_EQ(p->label, "placed");
+    ASSERT_EQ(p->rows.size(), 1u);
+    EXPECT_EQ(p->rows[0].level, 3);
+    EXPECT_EQ(p->peer.get(), copy->FindChild("Body")->GetComponent<Probe>()) << "inside the copy";
+    EXPECT_EQ(p->self.get(), copy);
+    EXPECT_EQ(copy->FindChild("Body")->GetComponent<Probe>()->peer.get(), outside) << "outside refs are kept";
+    EXPECT_NEAR(copy->transform().position().z, 9, 1e-5);
+}
+
+TEST_F(SceneLoading, SwitchingScenesKeepsOnlyKeptObjects) {
+    Load("Fixture_Main");
+    SceneObject* kept = CreateObject("Kept");
+    DontDestroyOnLoad(*kept);
+    Ref<SceneObject> first(world->graph().FindByPath("/First", nullptr));
+    world->scenes().LoadScene("Fixture_Second");
+    EXPECT_TRUE(first) << "the switch happens at the end of the frame";
+    Step();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(Ref<SceneObject>(kept));
+    EXPECT_NE(ProbeAt("/Only"), nullptr);
+    EXPECT_EQ(world->scenes().activeSceneBuildIndex(), 1);
+}
+
+TEST_F(SceneLoading, AsyncLoadHoldsAtExactlyPointNineUntilAllowed) {
+    Load("Fixture_Main");
+    auto load = world->scenes().LoadSceneAsync("Fixture_Second");
+    load->allowSceneActivation = false;
+    Step(10);
+    EXPECT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(world->scenes().activeSceneName(), "Fixture_Main");
+    load->allowSceneActivation = true;
+    Step();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(world->scenes().activeSceneName(), "Fixture_Second");
+}
+
+TEST_F(SceneLoading, BadDataIsLoggedPerErrorKindAndTheRestLoads) {
+    LogCapture logs;
+    Load("Fixture_Broken");
+    EXPECT_EQ(logs.Count(LogLevel::Error, "object \"/UnknownType\": field \"\": unknown component type \"NoSuchComponent\""), 0);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "scenes/Fixture_Broken.json: object \"/UnknownType\": unknown component type \"NoSuchComponent\""), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "object \"/UnknownField\": field \"Probe.colour\": unknown field"), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "object \"/Dangling\": field \"peer\": dangling reference \"/Nowhere\""), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "object \"/WrongType\": field \"label\": expected text"), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "unknown template \"no_such_template\""), 1);
+    EXPECT_EQ(ProbeAt("/UnknownField")->label, "still loads");
+    EXPECT_EQ(ProbeAt("/Fine")->label, "fine");
+
+    logs.Clear();
+    Load("Fixture_BadJson");
+    EXPECT_EQ(logs.Count(LogLevel::Error, "scenes/Fixture_BadJson.json: not valid JSON"), 1);
+    EXPECT_EQ(world->graph().ObjectCount(), 0u);
+}
