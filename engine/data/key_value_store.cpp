@@ -3,11 +3,15 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/util/log.h"
 
@@ -18,10 +22,12 @@ namespace {
 
 // Bumped when the table changes; a file with another version is not ours to read.
 constexpr int kSchemaVersion = 1;
-// `value` has no declared type, so SQLite keeps each value's storage class as bound: a REAL column would store
-// whole floats as integers and turn -0.0 into 0.0.
-const std::string kCreateSchema = "BEGIN; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                                  "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+
+// WAL size that asks the checkpoint thread for a checkpoint: SQLite's own default, about 4 MB.
+constexpr int kCheckpointPages = 1000;
+// Only a checkpoint that catches up with the last commit lets the WAL start over. Commits back to back can
+// outrun the thread; past this size the writer checkpoints itself rather than let the WAL grow on.
+constexpr int kMaxWalPages = 4 * kCheckpointPages;
 
 // The type column.
 constexpr int kTypeInt = 0;
@@ -39,7 +45,7 @@ bool IsContentError(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-// Runs one statement to the end. `first`, when given, receives the first row's first column.
+// Runs every statement in `sql` to the end. `first`, when given, receives a row's first column.
 int Exec(sqlite3* db, const char* sql, std::string* first = nullptr) {
     const char* tail = sql;
     while (*tail) {
@@ -109,6 +115,90 @@ struct KeyValueStore::Statements {
     Stmt begin, commit, rollback, upsert, erase, clear;
 };
 
+// Copies the WAL into the main file on a thread of its own, through a second connection, so that the copy and
+// its fsyncs (tens of milliseconds for a full WAL) never stall a frame. The writer's WAL hook, which replaces
+// SQLite's automatic checkpoint, asks for one when the WAL has grown past kCheckpointPages. Errors are handed to
+// the writer's thread to log.
+struct KeyValueStore::Checkpointer {
+    sqlite3* db = nullptr;
+    std::mutex running;  ///< held during each checkpoint; SyncToDisk holds it to checkpoint on the writer's side
+    std::mutex mutex;    ///< guards the fields below
+    std::condition_variable wake;
+    bool requested = false;
+    bool stopping = false;
+    std::string error;
+    std::thread thread;
+    int walPages = 0;  ///< WAL size after the last commit; the writer's thread only
+
+    bool Start(const std::string& path, std::string& why) {
+        // A connection sees WAL mode only once it has read the file; until then a checkpoint does nothing.
+        std::string mode;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            Exec(db, "PRAGMA journal_mode", &mode) != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+            return false;
+        }
+        if (mode != "wal") {
+            why = "journal mode " + mode;
+            return false;
+        }
+        // The writer's Close makes the last checkpoint and deletes the WAL.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        thread = std::thread([this] { Run(); });
+        return true;
+    }
+
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) thread.join();
+        sqlite3_close(db);
+    }
+
+    static int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+        auto* checkpointer = static_cast<Checkpointer*>(self);
+        checkpointer->walPages = pages;
+        if (pages >= kCheckpointPages) checkpointer->Request();
+        return SQLITE_OK;
+    }
+
+    void Request() {
+        {
+            std::lock_guard lock(mutex);
+            requested = true;
+        }
+        wake.notify_one();
+    }
+
+    std::string TakeError() {
+        std::lock_guard lock(mutex);
+        return std::exchange(error, {});
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return requested || stopping; });
+            if (stopping) return;
+            requested = false;
+            lock.unlock();
+            int rc;
+            std::string why;
+            {
+                std::lock_guard busy(running);
+                rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (rc != SQLITE_OK) why = sqlite3_errmsg(db);
+            }
+            lock.lock();
+            // Busy only means the writer was restarting the WAL just then; the next commit asks again.
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY && error.empty()) error = why;
+        }
+    }
+};
+
 KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::~KeyValueStore() { Close(); }
@@ -119,7 +209,7 @@ bool KeyValueStore::Open(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) {
-        cache_.clear();
+        ClearCache();
         log::Error("key-value store: cannot create folder ", parent.string(), " for ", path, ": ", ec.message());
         return false;
     }
@@ -134,17 +224,16 @@ bool KeyValueStore::OpenInMemory() {
 // Opens and loads `path`; a file whose content cannot be read is moved aside once and replaced.
 bool KeyValueStore::OpenFile(const std::string& path, bool inMemory) {
     for (int attempt = 0;; ++attempt) {
-        cache_.clear();
-        dirty_.clear();
-        clearPending_ = false;
+        ClearCache();
         std::string problem;
         bool unreadable = false;
         if (TryOpen(path, inMemory, problem, unreadable)) {
             path_ = inMemory ? std::string() : path;
+            if (!inMemory) StartCheckpointer();
             return true;
         }
         CloseDb();
-        cache_.clear();
+        ClearCache();
         if (!unreadable || inMemory || attempt > 0) {
             log::Error("key-value store ", path, " cannot be opened: ", problem);
             return false;
@@ -204,7 +293,12 @@ int KeyValueStore::CheckSchema(std::string& problem) {
     int rc = Exec(db_, kVersion, &version);
     if (rc == SQLITE_OK) rc = Exec(db_, kNames, &names);
     if (rc == SQLITE_OK && version == "0" && names.empty()) {
-        rc = Exec(db_, kCreateSchema.c_str());
+        // `value` has no declared type, so SQLite keeps each value's storage class as bound: a REAL column would
+        // store whole floats as integers and turn -0.0 into 0.0.
+        const std::string create =
+            "BEGIN; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+            "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+        rc = Exec(db_, create.c_str());
         if (rc == SQLITE_OK) rc = Exec(db_, kVersion, &version);
         if (rc == SQLITE_OK) rc = Exec(db_, kNames, &names);
     }
@@ -268,10 +362,30 @@ int KeyValueStore::Load() {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+void KeyValueStore::StartCheckpointer() {
+    auto checkpointer = std::make_unique<Checkpointer>();
+    std::string why;
+    if (!checkpointer->Start(path_, why)) {
+        log::Warning("key-value store ", path_, ": no checkpoint thread (", why,
+                     "); SQLite checkpoints during commits instead");
+        return;
+    }
+    checkpointer_ = std::move(checkpointer);
+    sqlite3_wal_hook(db_, &Checkpointer::OnWalCommit, checkpointer_.get());
+}
+
 void KeyValueStore::CloseDb() {
+    // The checkpoint thread's connection goes first, so that closing the writer's checkpoints and deletes the WAL.
+    checkpointer_.reset();
     stmts_.reset();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void KeyValueStore::ClearCache() {
+    cache_.clear();
+    dirty_.clear();
+    clearPending_ = false;
 }
 
 void KeyValueStore::Close() {
@@ -365,6 +479,12 @@ bool KeyValueStore::Commit() {
         commitFailing_ = true;
         return false;
     }
+    if (checkpointer_) {
+        std::string why = checkpointer_->TakeError();
+        if (!why.empty()) log::Warning("key-value store ", path_, ": background checkpoint failed: ", why);
+        if (checkpointer_->walPages >= kMaxWalPages && Checkpoint(SQLITE_CHECKPOINT_PASSIVE))
+            checkpointer_->walPages = 0;
+    }
     if (commitFailing_) log::Info("key-value store ", path_, ": commits again");
     commitFailing_ = false;
     dirty_.clear();
@@ -383,13 +503,23 @@ bool KeyValueStore::Save() {
 void KeyValueStore::CommitFrame() { Commit(); }
 
 bool KeyValueStore::SyncToDisk() {
-    if (!Save() || !db_) return false;
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        log::Error("key-value store ", path_, ": checkpoint failed: ", sqlite3_errmsg(db_));
+    if (!db_) {
+        log::Error("key-value store: no file is open to sync");
         return false;
     }
-    return true;
+    return Commit() && Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+}
+
+// A checkpoint on the writer's connection, after any the thread is running. With no commit in progress it
+// copies every WAL frame, so the next commit starts the WAL over. Like commits, only the first of a run of
+// failures is logged.
+bool KeyValueStore::Checkpoint(int mode) {
+    std::unique_lock<std::mutex> idle;
+    if (checkpointer_) idle = std::unique_lock(checkpointer_->running);
+    bool ok = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr) == SQLITE_OK;
+    if (!ok && !checkpointFailing_) log::Error("key-value store ", path_, ": checkpoint failed: ", sqlite3_errmsg(db_));
+    checkpointFailing_ = !ok;
+    return ok;
 }
 
 std::vector<std::string> KeyValueStore::Keys() const {

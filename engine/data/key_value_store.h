@@ -2,10 +2,14 @@
 //
 // Every read is served from an in-memory cache that Open fills; every write changes the cache at once and marks
 // the key pending. CommitFrame writes all pending keys in ONE transaction, so the game may set the same key many
-// times a frame for the cost of one row write. The caller commits once per frame and at pause, quit, scene switch
-// and explicit save (Save). The file is in WAL mode with synchronous=NORMAL: a killed process loses at most the
-// changes after the last commit and never leaves a torn frame; a power cut may also lose the last few commits
-// but still leaves a consistent file. SyncToDisk makes everything committed durable (slow; see there).
+// times a frame for the cost of one row write; setting the value a key already holds changes nothing. The
+// caller commits once per frame and at pause, quit, scene switch and explicit save (Save). The file is in WAL mode
+// with synchronous=NORMAL: a killed process loses at most the changes after the last commit and never leaves a
+// torn frame; a power cut may also lose the last few commits but still leaves a consistent file. SyncToDisk makes
+// everything committed durable (slow; see there). Copying the WAL back into the file (a checkpoint, with its
+// fsyncs) runs on a thread of the store's own with a second connection, so commits do not wait for the disk;
+// only when commits come back to back and outrun that thread does a commit checkpoint itself, once the WAL
+// passes about 16 MB.
 //
 // A file that is not a database, fails SQLite's quick check or has another schema is never overwritten: Open
 // closes it, renames it (with its -wal and -shm files) to "<path>.corrupt-<UTC timestamp>", logs an error naming
@@ -16,8 +20,8 @@
 // for a key of any type. Floats are stored as REAL and read back bit-exact (NaN comes back as a quiet NaN).
 //
 // Keys and texts are bound as statement parameters, never spliced into SQL. Not thread-safe: one thread owns a
-// store. Without an open file (before Open, after Close, or when Open failed) the cache still works but nothing
-// is kept.
+// store and makes every call. Without an open file (before Open, after Close, or when Open failed) the cache
+// still works but nothing is kept.
 #pragma once
 
 #include <cstddef>
@@ -81,23 +85,29 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
     struct Statements;
+    struct Checkpointer;
 
     bool OpenFile(const std::string& path, bool inMemory);
     bool TryOpen(const std::string& path, bool inMemory, std::string& problem, bool& unreadable);
     int CheckSchema(std::string& problem);
     int Load();
     int Prepare();
+    void StartCheckpointer();
     void CloseDb();
+    void ClearCache();
     void Set(std::string_view key, Value value);
     bool Commit();
+    bool Checkpoint(int mode);
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> stmts_;
+    std::unique_ptr<Checkpointer> checkpointer_;  ///< file stores only
     std::string path_;
     std::map<std::string, Value, std::less<>> cache_;
     std::set<std::string, std::less<>> dirty_;  ///< written or deleted since the last commit
     bool clearPending_ = false;                 ///< DeleteAll since the last commit
     bool commitFailing_ = false;                ///< only the first of a run of failed commits is logged
+    bool checkpointFailing_ = false;            ///< the same for checkpoints
 };
 
 }  // namespace engine
