@@ -25,29 +25,6 @@ std::string Reply(const Value& id, bool ok, Value members, std::string_view erro
     return engine::ToJson(reply);
 }
 
-// Deeper nesting is refused before parsing: converting and freeing a document recurses once per level.
-constexpr int kMaxNesting = 256;
-
-bool NestedTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (inString) {
-            if (ch == '\\')
-                ++i;
-            else if (ch == '"')
-                inString = false;
-        } else if (ch == '"') {
-            inString = true;
-        } else if (ch == '[' || ch == '{') {
-            if (++depth > kMaxNesting) return true;
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -159,8 +136,6 @@ std::vector<std::string> Automation::CommandNames() const {
 }
 
 std::string Automation::HandleLine(std::string_view line) {
-    if (NestedTooDeep(line))
-        return Reply({}, false, {}, "request nested deeper than " + std::to_string(kMaxNesting) + " levels");
     Value request;
     std::string parseError;
     if (!engine::ParseJson(line, request, &parseError)) return Reply({}, false, {}, "not valid JSON: " + parseError);

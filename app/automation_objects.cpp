@@ -101,8 +101,8 @@ Value ReadField(const Component& c, const FieldInfo& f) {
     return f.write(f.declaringClass->Cast(&c), w);
 }
 
-/// Writes a whole field. A field that refuses the value is restored from its written form: list codecs rebuild
-/// the list before reading the elements, so a failed read would otherwise leave it half replaced.
+/// Writes a whole field. A field that refuses the value is restored from its written form: lists and records
+/// are read in place, element by element, so a failed read would otherwise leave them half replaced.
 void WriteField(Component& c, const FieldInfo& f, const Value& v) {
     Value before = ReadField(c, f);
     engine::ReadContext ctx = AutomationContext(c.object());

@@ -73,10 +73,13 @@ Value Step(const Request& req, Runner& runner) {
 // The store has no type query: a key answers its own type's getter with its value and every other getter with
 // the default, so asking each getter with two different defaults tells the types apart.
 const char* StoredType(const engine::KeyValueStore& store, const std::string& key) {
-    if (!store.HasKey(key)) return nullptr;
-    if (store.GetInt(key, 0) != 0 || store.GetInt(key, 1) != 1) return "int";
-    if (store.GetFloat(key, 0) != 0 || store.GetFloat(key, 1) != 1) return "float";
-    return "string";
+    switch (store.TypeOf(key)) {
+        case engine::KeyValueStore::Type::None: return nullptr;
+        case engine::KeyValueStore::Type::Int: return "int";
+        case engine::KeyValueStore::Type::Float: return "float";
+        case engine::KeyValueStore::Type::String: return "string";
+    }
+    return nullptr;
 }
 
 Value StoreEntry(const engine::KeyValueStore& store, const std::string& key) {
