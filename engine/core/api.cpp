@@ -25,21 +25,19 @@ SceneObject* Instantiate(const SceneObject& original, Vec3 position, Quat rotati
     return Scenes().Clone(original, position, rotation, parent);
 }
 
-void Destroy(SceneObject* object, float delay) {
-    if (!object) return;
+namespace {
+template <class T>
+void DestroyLater(T* target, float delay) {
+    if (!target) return;
     if (delay > 0)
-        World::Current().scheduler().DestroyAfter(*object, delay);
+        World::Current().scheduler().DestroyAfter(*target, delay);
     else
-        World::Current().graph().Destroy(*object);
+        World::Current().graph().Destroy(*target);
 }
+}  // namespace
 
-void Destroy(Component* component, float delay) {
-    if (!component) return;
-    if (delay > 0)
-        World::Current().scheduler().DestroyAfter(*component, delay);
-    else
-        World::Current().graph().Destroy(*component);
-}
+void Destroy(SceneObject* object, float delay) { DestroyLater(object, delay); }
+void Destroy(Component* component, float delay) { DestroyLater(component, delay); }
 
 void DontDestroyOnLoad(SceneObject& object) { World::Current().graph().DontDestroyOnLoad(object); }
 

@@ -12,8 +12,9 @@
 // While a scene or template loads, references are resolved once every object exists; a dangling one gets
 // a log line naming file, object and field, and stays null.
 //
-// Read returns false (leaving the target as it was) and logs through the context when the value does not
-// fit. Nothing throws.
+// Read returns false and logs through the context when the value does not fit; a scalar target is left as it
+// was, while a list or record may be partly updated (they are read element by element, in place, because
+// deferred references point into their final storage). Nothing throws.
 #pragma once
 
 #include <functional>

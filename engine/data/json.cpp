@@ -7,7 +7,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Value FromJson(const Json& j) {
+// Converting recurses once per level; deeper input is refused rather than risking the stack.
+constexpr int kMaxDepth = 256;
+
+struct TooDeep {};
+
+Value FromJson(const Json& j, int depth = 0) {
+    if (depth > kMaxDepth) throw TooDeep{};
     switch (j.type()) {
         case Json::value_t::null: return {};
         case Json::value_t::boolean: return j.get<bool>();
@@ -17,14 +23,15 @@ Value FromJson(const Json& j) {
         case Json::value_t::string: return j.get<std::string>();
         case Json::value_t::array: {
             Value a = Value::MakeArray();
-            for (const Json& e : j) a.PushBack(FromJson(e));
+            for (const Json& e : j) a.PushBack(FromJson(e, depth + 1));
             return a;
         }
         case Json::value_t::object: {
             Value o = Value::MakeObject();
             auto& members = o.Members();
             members.reserve(j.size());
-            for (auto it = j.begin(); it != j.end(); ++it) members.emplace_back(it.key(), FromJson(it.value()));
+            for (auto it = j.begin(); it != j.end(); ++it)
+                members.emplace_back(it.key(), FromJson(it.value(), depth + 1));
             return o;
         }
         default: return {};
@@ -68,7 +75,13 @@ bool ParseJson(std::string_view text, Value& out, std::string* error) {
         }
         return false;
     }
-    out = FromJson(j);
+    try {
+        out = FromJson(j);
+    } catch (const TooDeep&) {
+        out = {};
+        if (error) *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     return true;
 }
 

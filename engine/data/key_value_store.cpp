@@ -431,6 +431,16 @@ void KeyValueStore::Set(std::string_view key, Value value) {
 
 bool KeyValueStore::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
 
+KeyValueStore::Type KeyValueStore::TypeOf(std::string_view key) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return Type::None;
+    switch (it->second.index()) {
+        case 0: return Type::Int;
+        case 1: return Type::Float;
+        default: return Type::String;
+    }
+}
+
 void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return;

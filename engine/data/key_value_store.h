@@ -63,6 +63,9 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string value);
     bool HasKey(std::string_view key) const;
+    enum class Type { None, Int, Float, String };
+    /// The type a key was last set with; None when absent.
+    Type TypeOf(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
