@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/asset_table.h"
+#include "engine/data/asset_table.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/asset_table.h"
+#include "engine/data/asset_table.h"
 
 namespace engine {
 

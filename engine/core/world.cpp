@@ -65,7 +65,7 @@ void World::FixedSteps() {
     }
 }
 
-void World::Frame(double unscaledDt, const std::function<void()>& render) {
+void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     if (paused_) return;
     // 1. clocks
     float dt = static_cast<float>(std::clamp(unscaledDt, 0.0, static_cast<double>(time_.maximumDeltaTime)));
@@ -90,7 +90,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& render) {
     graph_.RunLateUpdate();
     // 10. tweens and delayed calls
     // 11. render
-    if (render) render();
+    if (drawFrame) drawFrame();
     // 12. end-of-frame coroutines
     inEndOfFrame_ = true;
     scheduler_.RunEndOfFrame();

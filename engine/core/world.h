@@ -55,8 +55,8 @@ public:
     AudioSystem& audio() { return *audio_; }
     RenderSystem& render() { return *render_; }
 
-    /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
-    void Frame(double unscaledDt, const std::function<void()>& render = {});
+    /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
+    void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
     /// Application pause and resume: pause hooks get the notice and the store is committed.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }

@@ -1,4 +1,4 @@
-#include "engine/render/asset_table.h"
+#include "engine/data/asset_table.h"
 
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/math/quat.h"
-#include "engine/render/asset_table.h"
+#include "engine/data/asset_table.h"
 
 namespace engine {
 
