@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/render/render_system.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -22,6 +25,9 @@ World::World(WorldConfig config)
     else
         store_->Open(config_.saveDir + "/store.db");
     scenes_ = std::make_unique<SceneManager>(config_.dataDir);
+    animation_ = std::make_unique<AnimationSystem>(time_, *scenes_);
+    audio_ = std::make_unique<AudioSystem>(*scenes_);
+    render_ = std::make_unique<RenderSystem>(*scenes_);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
@@ -59,7 +65,7 @@ void World::FixedSteps() {
     }
 }
 
-void World::Frame(double unscaledDt, const std::function<void()>& render) {
+void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     if (paused_) return;
     // 1. clocks
     float dt = static_cast<float>(std::clamp(unscaledDt, 0.0, static_cast<double>(time_.maximumDeltaTime)));
@@ -79,11 +85,12 @@ void World::Frame(double unscaledDt, const std::function<void()>& render) {
     scheduler_.RunFrameStep();
     // 7. navigation agents
     // 8. animation and clip events
+    animation_->Step();
     // 9. late per-frame hooks
     graph_.RunLateUpdate();
     // 10. tweens and delayed calls
     // 11. render
-    if (render) render();
+    if (drawFrame) drawFrame();
     // 12. end-of-frame coroutines
     inEndOfFrame_ = true;
     scheduler_.RunEndOfFrame();

@@ -23,7 +23,10 @@
 
 namespace engine {
 
+class AnimationSystem;
+class AudioSystem;
 class KeyValueStore;
+class RenderSystem;
 class SceneManager;
 
 struct WorldConfig {
@@ -48,9 +51,12 @@ public:
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
+    AnimationSystem& animation() { return *animation_; }
+    AudioSystem& audio() { return *audio_; }
+    RenderSystem& render() { return *render_; }
 
-    /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
-    void Frame(double unscaledDt, const std::function<void()>& render = {});
+    /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
+    void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
     /// Application pause and resume: pause hooks get the notice and the store is committed.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
@@ -69,6 +75,9 @@ private:
     SceneGraph graph_;
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<RenderSystem> render_;
 };
 
 }  // namespace engine
