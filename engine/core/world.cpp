@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ World* g_current = nullptr;
 }
 
 World::World(WorldConfig config)
-    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_) {
+    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_),
+      tweens_(std::make_unique<TweenManager>(time_)) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     if (config_.saveDir.empty())
@@ -82,6 +84,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& render) {
     // 9. late per-frame hooks
     graph_.RunLateUpdate();
     // 10. tweens and delayed calls
+    tweens_->Update();
     // 11. render
     if (render) render();
     // 12. end-of-frame coroutines

@@ -25,6 +25,7 @@ namespace engine {
 
 class KeyValueStore;
 class SceneManager;
+class TweenManager;
 
 struct WorldConfig {
     std::string dataDir;   ///< folder of scenes, templates, tables, text; empty = none
@@ -45,6 +46,7 @@ public:
     SceneGraph& graph() { return graph_; }
     TimeState& time() { return time_; }
     Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return *tweens_; }
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     SceneGraph graph_;
     Scheduler scheduler_;
+    std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<SceneManager> scenes_;
 };
 
