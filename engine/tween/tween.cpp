@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -18,7 +19,6 @@ Vec3 Mix(Vec3 a, Vec3 b, float t) { return Vec3::LerpUnclamped(a, b, t); }
 Color Mix(Color a, Color b, float t) {
     return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
-Quat Mix(Quat a, Quat b, float t) { return Quat::SlerpUnclamped(a, b, t); }
 int Mix(int a, int b, float t) {
     const double v = a + (static_cast<double>(b) - a) * t;
     return static_cast<int>(b >= a ? std::ceil(v) : std::floor(v));
@@ -38,6 +38,35 @@ T FromVec3(Vec3 v) {
     else
         return v;
 }
+
+// The way from a start to an end value. Rotations work out their arc once, so a step costs two sines.
+template <class T>
+struct Span {
+    Span(T a, T b) : from(a), to(b) {}
+    T At(float t) const { return Mix(from, to, t); }
+    T from, to;
+};
+
+template <>
+struct Span<Quat> {
+    Span(Quat a, Quat b) : from(a), to(b) {
+        float d = Quat::Dot(a, b);
+        if (d < 0) {
+            to = {-b.x, -b.y, -b.z, -b.w};  // the short way round
+            d = -d;
+        }
+        angle = d > 0.9995f ? 0.0f : std::acos(std::fmin(d, 1.0f));
+        inverseSine = angle > 0 ? 1 / std::sin(angle) : 0.0f;
+    }
+    Quat At(float t) const {
+        if (angle == 0) return Quat::Lerp(from, to, t);
+        const float wa = std::sin((1 - t) * angle) * inverseSine, wb = std::sin(t * angle) * inverseSine;
+        return Quat{from.x * wa + to.x * wb, from.y * wa + to.y * wb, from.z * wa + to.z * wb, from.w * wa + to.w * wb}
+            .Normalized();
+    }
+    Quat from, to;
+    float angle, inverseSine;
+};
 
 // Writes the exact start at raw 0, the exact end at raw 1, and `between` in the middle.
 template <class T, class F>
@@ -87,14 +116,16 @@ public:
     void Capture(bool relative) override {
         start_ = access_.Get();
         if (relative) end_ = Offset(start_, end_);
+        span_.emplace(start_, end_);
     }
     void Apply(float eased, float raw) override {
-        access_.Set(Pick(raw, start_, end_, [&] { return Mix(start_, end_, eased); }));
+        access_.Set(Pick(raw, start_, end_, [&] { return span_->At(eased); }));
     }
 
 private:
     A access_;
     T start_{}, end_;
+    std::optional<Span<T>> span_;
 };
 
 class CallDriver final : public TweenDriver {
