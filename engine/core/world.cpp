@@ -9,6 +9,7 @@
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/render_system.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -17,7 +18,8 @@ World* g_current = nullptr;
 }
 
 World::World(WorldConfig config)
-    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_) {
+    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_),
+      tweens_(std::make_unique<TweenManager>(time_)) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     if (config_.saveDir.empty())
@@ -89,6 +91,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 9. late per-frame hooks
     graph_.RunLateUpdate();
     // 10. tweens and delayed calls
+    tweens_->Update();
     // 11. render
     if (drawFrame) drawFrame();
     // 12. end-of-frame coroutines

@@ -28,6 +28,7 @@ class AudioSystem;
 class KeyValueStore;
 class RenderSystem;
 class SceneManager;
+class TweenManager;
 
 struct WorldConfig {
     std::string dataDir;   ///< folder of scenes, templates, tables, text; empty = none
@@ -48,6 +49,7 @@ public:
     SceneGraph& graph() { return graph_; }
     TimeState& time() { return time_; }
     Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return *tweens_; }
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     SceneGraph graph_;
     Scheduler scheduler_;
+    std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<AudioSystem> audio_;
