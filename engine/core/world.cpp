@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/ui/ui_system.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ World::World(WorldConfig config)
     else
         store_->Open(config_.saveDir + "/store.db");
     scenes_ = std::make_unique<SceneManager>(config_.dataDir);
+    ui_ = std::make_unique<UiSystem>(graph_);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());

@@ -25,6 +25,7 @@ namespace engine {
 
 class KeyValueStore;
 class SceneManager;
+class UiSystem;
 
 struct WorldConfig {
     std::string dataDir;   ///< folder of scenes, templates, tables, text; empty = none
@@ -48,6 +49,8 @@ public:
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
+    /// Screen size, canvas layout, the over-UI hit test and the draw list.
+    UiSystem& ui() { return *ui_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& render = {});
@@ -69,6 +72,7 @@ private:
     SceneGraph graph_;
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<UiSystem> ui_;
 };
 
 }  // namespace engine
