@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "engine/util/log.h"
 
@@ -24,6 +25,7 @@ World::World(WorldConfig config)
         store_->Open(config_.saveDir + "/store.db");
     scenes_ = std::make_unique<SceneManager>(config_.dataDir);
     ui_ = std::make_unique<UiSystem>(graph_);
+    input_ = std::make_unique<Input>(*ui_);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
@@ -73,6 +75,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& render) {
     // 2. fixed steps: physics-step hooks, bodies, triggers
     FixedSteps();
     // 3. input delivery
+    input_->Deliver();
     // 4. pending first-active hooks
     graph_.RunPendingStarts();
     // 5. per-frame hooks

@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Input;
 class KeyValueStore;
 class SceneManager;
 class UiSystem;
@@ -51,6 +52,8 @@ public:
     KeyValueStore& store() { return *store_; }
     /// Screen size, canvas layout, the over-UI hit test and the draw list.
     UiSystem& ui() { return *ui_; }
+    /// Fingers, pointer, keys: fed by the front end or automation, delivered at step 3.
+    Input& input() { return *input_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& render = {});
@@ -73,6 +76,7 @@ private:
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Input> input_;
 };
 
 }  // namespace engine
