@@ -10,6 +10,8 @@
 #include "engine/data/scene_manager.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -30,6 +32,8 @@ World::World(WorldConfig config)
     animation_ = std::make_unique<AnimationSystem>(time_, *scenes_);
     audio_ = std::make_unique<AudioSystem>(*scenes_);
     render_ = std::make_unique<RenderSystem>(*scenes_);
+    ui_ = std::make_unique<UiSystem>(graph_);
+    input_ = std::make_unique<Input>(*ui_);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
@@ -79,6 +83,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 2. fixed steps: physics-step hooks, bodies, triggers
     FixedSteps();
     // 3. input delivery
+    input_->Deliver();
     // 4. pending first-active hooks
     graph_.RunPendingStarts();
     // 5. per-frame hooks

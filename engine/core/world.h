@@ -25,10 +25,12 @@ namespace engine {
 
 class AnimationSystem;
 class AudioSystem;
+class Input;
 class KeyValueStore;
 class RenderSystem;
 class SceneManager;
 class TweenManager;
+class UiSystem;
 
 struct WorldConfig {
     std::string dataDir;   ///< folder of scenes, templates, tables, text; empty = none
@@ -56,6 +58,10 @@ public:
     AnimationSystem& animation() { return *animation_; }
     AudioSystem& audio() { return *audio_; }
     RenderSystem& render() { return *render_; }
+    /// Screen size, canvas layout, the over-UI hit test and the draw list.
+    UiSystem& ui() { return *ui_; }
+    /// Fingers, pointer, keys: fed by the front end or automation, delivered at step 3.
+    Input& input() { return *input_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
@@ -81,6 +87,8 @@ private:
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Input> input_;
 };
 
 }  // namespace engine
