@@ -3,6 +3,11 @@ add_library(ip_warnings INTERFACE)
 target_compile_options(ip_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wno-missing-field-initializers)
+# GCC 12 reports -Wrestrict falsely when a short literal is assigned to a std::string through a pointer in
+# optimised builds (GCC bug 105329); the warning is sound again in GCC 13.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(ip_warnings INTERFACE -Wno-restrict)
+endif()
 
 add_library(ip_sanitize INTERFACE)
 if(IP_SANITIZE)

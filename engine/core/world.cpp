@@ -9,6 +9,9 @@
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/render_system.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -17,7 +20,8 @@ World* g_current = nullptr;
 }
 
 World::World(WorldConfig config)
-    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_) {
+    : config_(std::move(config)), store_(std::make_unique<KeyValueStore>()), scheduler_(time_),
+      tweens_(std::make_unique<TweenManager>(time_)) {
     assert(!g_current && "only one World at a time");
     g_current = this;
     if (config_.saveDir.empty())
@@ -28,6 +32,8 @@ World::World(WorldConfig config)
     animation_ = std::make_unique<AnimationSystem>(time_, *scenes_);
     audio_ = std::make_unique<AudioSystem>(*scenes_);
     render_ = std::make_unique<RenderSystem>(*scenes_);
+    ui_ = std::make_unique<UiSystem>(graph_);
+    input_ = std::make_unique<Input>(*ui_);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
@@ -77,6 +83,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 2. fixed steps: physics-step hooks, bodies, triggers
     FixedSteps();
     // 3. input delivery
+    input_->Deliver();
     // 4. pending first-active hooks
     graph_.RunPendingStarts();
     // 5. per-frame hooks
@@ -89,6 +96,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 9. late per-frame hooks
     graph_.RunLateUpdate();
     // 10. tweens and delayed calls
+    tweens_->Update();
     // 11. render
     if (drawFrame) drawFrame();
     // 12. end-of-frame coroutines

@@ -25,9 +25,12 @@ namespace engine {
 
 class AnimationSystem;
 class AudioSystem;
+class Input;
 class KeyValueStore;
 class RenderSystem;
 class SceneManager;
+class TweenManager;
+class UiSystem;
 
 struct WorldConfig {
     std::string dataDir;   ///< folder of scenes, templates, tables, text; empty = none
@@ -48,12 +51,17 @@ public:
     SceneGraph& graph() { return graph_; }
     TimeState& time() { return time_; }
     Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return *tweens_; }
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
     AnimationSystem& animation() { return *animation_; }
     AudioSystem& audio() { return *audio_; }
     RenderSystem& render() { return *render_; }
+    /// Screen size, canvas layout, the over-UI hit test and the draw list.
+    UiSystem& ui() { return *ui_; }
+    /// Fingers, pointer, keys: fed by the front end or automation, delivered at step 3.
+    Input& input() { return *input_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
@@ -74,10 +82,13 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     SceneGraph graph_;
     Scheduler scheduler_;
+    std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Input> input_;
 };
 
 }  // namespace engine

@@ -393,7 +393,7 @@ TEST_F(AutomationTest, LoadsScenesAtOnceAndRefusesBrokenOnes) {
     EXPECT_NE(Error(R"({"cmd": "load_scene", "scene": "Fixture_BadJson"})").find("not valid JSON"), std::string::npos);
     Value scene = Ok(R"({"cmd": "get_scene"})");
     EXPECT_EQ(scene.Get("scene"), Value("Fixture_Automation")) << "a refused scene leaves the current one";
-    EXPECT_EQ(scene.Get("buildOrder").Size(), 5u);
+    EXPECT_EQ(scene.Get("buildOrder")[0], Value("Fixture_Main")) << "the build order, index 0 first";
     EXPECT_TRUE(capture.Has(engine::LogLevel::Error, "Fixture_BadJson.json: not valid JSON"));
 
     EXPECT_EQ(Ok(R"({"cmd": "load_scene"})").Get("scene"), Value("Fixture_Main")) << "no name: build index 0";

@@ -1,0 +1,99 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/api.h"
+#include "engine/core/layers.h"
+#include "engine/core/registry.h"
+#include "engine/ui/screen.h"
+
+namespace engine {
+
+CullingMask CullingMask::Of(const std::vector<std::string>& layerNames) { return {Layers::MaskOf(layerNames)}; }
+
+bool Codec<CullingMask>::Read(const Value& v, CullingMask& out, ReadContext& ctx) {
+    if (v.IsArray()) {
+        std::vector<std::string> names;
+        if (!Codec<std::vector<std::string>>::Read(v, names, ctx)) return false;
+        for (const std::string& n : names)
+            if (Layers::NameToLayer(n) < 0) {
+                ctx.Error("unknown layer \"" + n + "\"");
+                return false;
+            }
+        out = CullingMask::Of(names);
+        return true;
+    }
+    int64_t bits = 0;
+    if (!ReadWholeNumber(v, bits, ctx)) return false;
+    out.bits = static_cast<uint32_t>(bits);
+    return true;
+}
+
+void Camera::Reflect(ClassBuilder<Camera>& c) {
+    c.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("backgroundColor", &Camera::backgroundColor);
+}
+ENGINE_REGISTER(Camera, "Camera");
+
+Camera* Camera::main() {
+    for (SceneObject* o : FindObjectsWithTag(kMainCameraTag)) {
+        std::vector<Camera*> cameras;
+        o->GetComponents(cameras);
+        for (Camera* c : cameras)
+            if (c->IsActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : FindObjectsOfType<Camera>())
+        if (c->enabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+float Camera::aspect() const {
+    Vec2 s = Screen::size();
+    return s.x / s.y;
+}
+
+Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
+
+Mat4 Camera::projectionMatrix() const {
+    if (orthographic) return Mat4::Orthographic(orthographicSize, aspect(), nearClipPlane, farClipPlane);
+    return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Vec2 Camera::HalfExtents(float z) const {
+    float halfHeight = orthographic ? orthographicSize : z * std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    return {halfHeight * aspect(), halfHeight};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+    Vec3 view = worldToCameraMatrix().MultiplyPoint3x4(world);
+    Vec2 half = HalfExtents(view.z);
+    auto axis = [](float v, float h) { return h != 0 ? 0.5f + 0.5f * v / h : 0.5f; };
+    return {axis(view.x, half.x), axis(view.y, half.y), view.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    Vec3 v = WorldToViewportPoint(world);
+    Vec2 s = Screen::size();
+    return {v.x * s.x, v.y * s.y, v.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+    Vec2 half = HalfExtents(viewport.z);
+    Vec3 view{(viewport.x * 2 - 1) * half.x, (viewport.y * 2 - 1) * half.y, viewport.z};
+    return transform().position() + transform().rotation() * view;
+}
+
+}  // namespace engine
