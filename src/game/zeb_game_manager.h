@@ -59,6 +59,22 @@ public:
     void OnAppPause(bool paused) override;
 
     void InitializeGame();
+    void SpawnPlayer(bool isRespawn);
+    void ResurrectPlayer();
+    void OnPlayerDied();
+    /// Toggles the map view (the HUD's map button and its back button).
+    void ZoomOutCameraToShowMap();
+    void TogglePois(bool state);
+    /// Shows or hides the first POI of that kind; nothing when the scene has none.
+    void TogglePoi(PoiType type, bool state);
+    /// Kills every tween (none completes) and loads the scene in place of this one.
+    void LoadSceneCleanly(const std::string& sceneName);
     const std::vector<engine::Ref<ChestRVPoi>>& GetRvPois() const { return chestPois; }
     static bool FastApproximately(float a, float b, float threshold);
+
+private:
+    void SpawnBoat(bool isRespawn);
+    void PlaceBoat(bool isRespawn);
+    void SendLevelStartEventOnce();
+    void ShowPoi(PoiBase& poi, bool state);
 };

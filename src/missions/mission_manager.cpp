@@ -2,7 +2,7 @@
 
 #include "engine/core/api.h"
 
-void MissionManager::Reflect(engine::ClassBuilder<MissionManager>& c) { c.Method("Init", &MissionManager::Init); }
+void MissionManager::Reflect(engine::ClassBuilder<MissionManager>& c) { c.Field("missionCanvasGroup", &MissionManager::missionCanvasGroup).Method("Init", &MissionManager::Init); }
 ENGINE_REGISTER(MissionManager, "MissionManager");
 
 MissionManager* MissionManager::Instance() {

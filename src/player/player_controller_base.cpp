@@ -1,5 +1,6 @@
 #include "src/player/player_controller_base.h"
 
+#include "engine/render/outline.h"
 #include "src/player/camera_follow.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_carry_multiple.h"
@@ -14,6 +15,7 @@ void PlayerControllerBase::Reflect(engine::ClassBuilder<PlayerControllerBase>& c
         .Field("playerCanvas", &PlayerControllerBase::playerCanvas)
         .Field("playerDamage", &PlayerControllerBase::playerDamage)
         .Field("playerHealth", &PlayerControllerBase::playerHealth)
+        .Field("outline", &PlayerControllerBase::outline)
         .Field("isFingerUp", &PlayerControllerBase::isFingerUp)
         .Field("playerCarryMultiple", &PlayerControllerBase::playerCarryMultiple)
         .Field("frontTrigger", &PlayerControllerBase::frontTrigger)

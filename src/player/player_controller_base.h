@@ -8,6 +8,10 @@
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
 
+namespace engine {
+class Outline;
+}
+
 class InfrontOfPlayerTrigger;
 class PlayerCanvas;
 class PlayerCarryMultiple;
@@ -25,6 +29,7 @@ public:
     engine::Ref<PlayerCanvas> playerCanvas;
     engine::Ref<PlayerDamage> playerDamage;
     engine::Ref<PlayerHealth> playerHealth;
+    engine::Ref<engine::Outline> outline;  ///< off at start; switched by the map view
     bool isFingerUp = false;
     engine::Ref<PlayerCarryMultiple> playerCarryMultiple;
     engine::Ref<InfrontOfPlayerTrigger> frontTrigger;  ///< the active weapon's front trigger

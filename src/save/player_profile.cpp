@@ -5,6 +5,7 @@
 #include "engine/core/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "src/game/kept_singleton.h"
@@ -26,6 +27,8 @@ void PlayerProfile::Reflect(engine::ClassBuilder<PlayerProfile>& c) {
         .Field("currentLevel", &PlayerProfile::currentLevel)
         .Field("levelData", &PlayerProfile::levelData)
         .Field("levelUpCooldownDirtyBadHackSolutionUsed", &PlayerProfile::levelUpCooldownDirtyBadHackSolutionUsed)
+        .Method("AddExp", &PlayerProfile::AddExp)
+        .Method("AddRandomXpTest", &PlayerProfile::AddRandomXpTest)
         .Method("LevelUp", &PlayerProfile::LevelUp)
         .Method("ReEnableLevelUp", &PlayerProfile::ReEnableLevelUp)
         .Method("SavePlayerProfile", &PlayerProfile::SavePlayerProfile)
@@ -75,6 +78,24 @@ void PlayerProfile::UpdateCurrentLevel() {
     else
         currentLevel = *it;
 }
+
+void PlayerProfile::AddExp(int val) {
+    engine::log::Info("AddExp: ", val);
+    player.playerExp += val;
+    SavePlayerProfile();
+    if (currentLevel && player.playerExp >= currentLevel->maxExp) {
+        engine::tween::DelayedCall(0.01f, [this] {
+            LevelUp();
+            if (XPCanvas* xp = XPCanvas::Instance()) {
+                xp->LevelUpHappened();
+                xp->RefreshXp();
+            }
+        }).SetTarget(*this);
+    }
+    if (XPCanvas* xp = XPCanvas::Instance()) xp->RefreshXp();
+}
+
+void PlayerProfile::AddRandomXpTest() { AddExp(20); }
 
 void PlayerProfile::LevelUp() {
     if (levelUpCooldownDirtyBadHackSolutionUsed) return;

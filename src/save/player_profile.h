@@ -41,6 +41,9 @@ public:
 
     void InitializeGame();
     void UpdateCurrentLevel();
+    /// Adds to the running total; reaching the level's maxExp levels up 0.01 s later (one level per grant).
+    void AddExp(int val);
+    void AddRandomXpTest();
     void LevelUp();
     void ReEnableLevelUp();
 

@@ -6,7 +6,8 @@
 #include "src/save/player_profile.h"
 
 void XPCanvas::Reflect(engine::ClassBuilder<XPCanvas>& c) {
-    c.Method("RefreshXp", &XPCanvas::RefreshXp)
+    c.Field("cg", &XPCanvas::cg)
+        .Method("RefreshXp", &XPCanvas::RefreshXp)
         .Method("LevelUpHappened", &XPCanvas::LevelUpHappened)
         .Method("LevelUpTest", &XPCanvas::LevelUpTest);
 }

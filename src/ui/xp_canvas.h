@@ -4,11 +4,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/ui/canvas_group.h"
 
 class XPCanvas : public engine::Component {
 public:
     static void Reflect(engine::ClassBuilder<XPCanvas>& c);
     static XPCanvas* Instance();
+
+    engine::Ref<engine::CanvasGroup> cg;  ///< the experience bar; faded on death and spawn
 
     void RefreshXp();
     void LevelUpHappened();
