@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/physics/physics.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ World::World(WorldConfig config)
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
         Layers::SetNames(names);
     }
+    physics_ = std::make_unique<PhysicsWorld>(
+        config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile(PhysicsWorld::kConfigFile));
     graph_.onObjectsDeactivated = [this] { scheduler_.StopCoroutinesOfInactiveObjects(); };
 }
 
@@ -54,6 +57,7 @@ void World::FixedSteps() {
         graph_.RunPendingStarts();
         time_.inFixedStep = true;
         graph_.RunFixedStep();
+        physics_->Step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.fixedTime += step;
     }

@@ -24,6 +24,7 @@
 namespace engine {
 
 class KeyValueStore;
+class PhysicsWorld;
 class SceneManager;
 
 struct WorldConfig {
@@ -48,6 +49,7 @@ public:
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
+    PhysicsWorld& physics() { return *physics_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& render = {});
@@ -69,6 +71,7 @@ private:
     SceneGraph graph_;
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;
 };
 
 }  // namespace engine
