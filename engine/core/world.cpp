@@ -12,6 +12,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
+#include "engine/physics/physics.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ World::World(WorldConfig config)
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
         Layers::SetNames(names);
     }
+    physics_ = std::make_unique<PhysicsWorld>(
+        config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile(PhysicsWorld::kConfigFile));
     graph_.onObjectsDeactivated = [this] { scheduler_.StopCoroutinesOfInactiveObjects(); };
 }
 
@@ -66,6 +69,7 @@ void World::FixedSteps() {
         graph_.RunPendingStarts();
         time_.inFixedStep = true;
         graph_.RunFixedStep();
+        physics_->Step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.fixedTime += step;
     }

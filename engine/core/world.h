@@ -28,6 +28,7 @@ class AudioSystem;
 class Input;
 class KeyValueStore;
 class RenderSystem;
+class PhysicsWorld;
 class SceneManager;
 class TweenManager;
 class UiSystem;
@@ -62,6 +63,7 @@ public:
     UiSystem& ui() { return *ui_; }
     /// Fingers, pointer, keys: fed by the front end or automation, delivered at step 3.
     Input& input() { return *input_; }
+    PhysicsWorld& physics() { return *physics_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<PhysicsWorld> physics_;
 };
 
 }  // namespace engine
