@@ -5,6 +5,7 @@
 #include "engine/core/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/physics/collider.h"
 #include "engine/render/outline.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
@@ -197,6 +198,7 @@ void ZEBGameManager::OnPlayerDied() {
 
     player->isControllable = false;
     if (player->playerCanvas) player->playerCanvas->object().SetActive(false);
+    if (auto* body = player->GetComponent<engine::Collider>()) body->SetEnabled(false);
     player->SetEnabled(false);
     if (player->frontTrigger) player->frontTrigger->npcInTrigger.clear();
     if (player->playerDamage && player->playerDamage->activeWeapon && player->playerDamage->activeWeapon->projectorObject)
@@ -250,6 +252,7 @@ void ZEBGameManager::ZoomOutCameraToShowMap() {
 }
 
 void ZEBGameManager::ShowPoi(PoiBase& poi, bool state) {
+    if (auto* trigger = poi.GetComponent<engine::Collider>()) trigger->SetEnabled(state);
     poi.transform().SetLocalScale(state ? engine::Vec3::One() : engine::Vec3::Zero());
 }
 

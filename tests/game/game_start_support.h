@@ -69,3 +69,25 @@ inline void Step(engine::World& world, int frames = 1) {
 }
 
 }  // namespace gametest
+
+namespace gametest {
+
+/// A World over the real data with `scene` loaded and `frames` frames run.
+inline std::unique_ptr<engine::World> WorldWithScene(const std::string& scene, int frames = 20,
+                                                     const std::string& saveDir = "") {
+    auto world = MakeWorld(saveDir);
+    world->scenes().LoadScene(scene);
+    Step(*world, frames);
+    return world;
+}
+
+/// The component T on the object at `path`; fails the test when there is none.
+template <class T>
+T* At(const std::string& path) {
+    engine::SceneObject* o = engine::World::Current().graph().FindByPath(path, nullptr);
+    T* c = o ? o->GetComponent<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << path;
+    return c;
+}
+
+}  // namespace gametest
