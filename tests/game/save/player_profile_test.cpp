@@ -154,3 +154,30 @@ TEST_F(ProfileStart, TheLastVisitedAreaIgnoresTheOpenSea) {
     EXPECT_EQ(profile->player.lastVisitedArea, Area::Port);
     EXPECT_EQ(DataManager::LoadData<Player>("playerProfile")->lastVisitedArea, Area::Port);
 }
+
+TEST_F(ProfileStart, ExperienceLevelsUpAtMaxExpOneLevelPerGrant) {
+    auto world = MakeWorld();
+    PlayerProfile* profile = Start(*world);
+    int maxExp = profile->currentLevel->maxExp;  // 60 at level 1
+    profile->AddExp(maxExp - 1);
+    gametest::Step(*world, 2);
+    EXPECT_EQ(profile->player.playerLevel, 1) << "one short of maxExp";
+    profile->AddExp(1);
+    EXPECT_EQ(profile->player.playerLevel, 1) << "the level-up follows 0.01 s later";
+    gametest::Step(*world, 1);
+    EXPECT_EQ(profile->player.playerLevel, 2) << "exactly maxExp levels up";
+
+    gametest::Step(*world, 100);
+    profile->AddExp(3000);
+    gametest::Step(*world, 1);
+    EXPECT_EQ(profile->player.playerLevel, 3) << "3000 at once still raises one level";
+    EXPECT_EQ(profile->player.playerExp, 3060) << "the running total is never reset";
+    profile->AddExp(0);
+    gametest::Step(*world, 1);
+    EXPECT_EQ(profile->player.playerLevel, 3) << "within the 3 s lock nothing more";
+    gametest::Step(*world, 95);
+    profile->AddExp(0);
+    gametest::Step(*world, 1);
+    EXPECT_EQ(profile->player.playerLevel, 4) << "the next grant after the lock raises the next level";
+    EXPECT_EQ(DataManager::LoadData<Player>("playerProfile")->playerExp, 3060);
+}
