@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/nav/nav_world.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ World::World(WorldConfig config)
     else
         store_->Open(config_.saveDir + "/store.db");
     scenes_ = std::make_unique<SceneManager>(config_.dataDir);
+    nav_ = std::make_unique<NavWorld>(config_.saveDir);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
@@ -78,6 +80,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& render) {
     // 6. named calls, timers, coroutines
     scheduler_.RunFrameStep();
     // 7. navigation agents
+    nav_->Step(time_.deltaTime);
     // 8. animation and clip events
     // 9. late per-frame hooks
     graph_.RunLateUpdate();

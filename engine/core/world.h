@@ -24,6 +24,7 @@
 namespace engine {
 
 class KeyValueStore;
+class NavWorld;
 class SceneManager;
 
 struct WorldConfig {
@@ -48,6 +49,8 @@ public:
     SceneManager& scenes() { return *scenes_; }
     /// The device store; always present (in memory when there is no save folder).
     KeyValueStore& store() { return *store_; }
+    /// Navigation mesh, its cache and the agents (engine/nav/nav_world.h).
+    NavWorld& nav() { return *nav_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `render` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& render = {});
@@ -66,6 +69,7 @@ private:
     bool paused_ = false;
     bool inEndOfFrame_ = false;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<NavWorld> nav_;
     SceneGraph graph_;
     Scheduler scheduler_;
     std::unique_ptr<SceneManager> scenes_;
