@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "engine/physics/physics.h"
+#include "engine/nav/nav_world.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ World::World(WorldConfig config)
     render_ = std::make_unique<RenderSystem>(*scenes_);
     ui_ = std::make_unique<UiSystem>(graph_);
     input_ = std::make_unique<Input>(*ui_);
+    nav_ = std::make_unique<NavWorld>(config_.saveDir);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
@@ -95,6 +97,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 6. named calls, timers, coroutines
     scheduler_.RunFrameStep();
     // 7. navigation agents
+    nav_->Step(time_.deltaTime);
     // 8. animation and clip events
     animation_->Step();
     // 9. late per-frame hooks

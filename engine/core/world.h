@@ -29,6 +29,7 @@ class Input;
 class KeyValueStore;
 class RenderSystem;
 class PhysicsWorld;
+class NavWorld;
 class SceneManager;
 class TweenManager;
 class UiSystem;
@@ -64,6 +65,8 @@ public:
     /// Fingers, pointer, keys: fed by the front end or automation, delivered at step 3.
     Input& input() { return *input_; }
     PhysicsWorld& physics() { return *physics_; }
+    /// Navigation mesh, its cache and the agents (engine/nav/nav_world.h).
+    NavWorld& nav() { return *nav_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
@@ -82,6 +85,7 @@ private:
     bool paused_ = false;
     bool inEndOfFrame_ = false;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<NavWorld> nav_;
     SceneGraph graph_;
     Scheduler scheduler_;
     std::unique_ptr<TweenManager> tweens_;
