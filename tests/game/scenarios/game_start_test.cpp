@@ -117,7 +117,7 @@ TEST_F(GameStart, AtSeaTheShipComesToTheLastVisitedDockAndSinksWhenItDies) {
         << "not before 0.15 s";
     session.Step(3);
     EXPECT_EQ(session.Field("/GameManager", "ZEBGameManager", "pcBase").AsString(), "/Ship");
-    ExpectNear(session.Position("/Ship"), 0, 0, -95);  // the Area1 dock (0, 0, -110) + arrival (0, 0, 15)
+    ExpectNear(session.Position("/Ship"), 0, 0, -100);  // the Area1 dock (0, 0, -115) + arrival (0, 0, 15)
     EXPECT_EQ(session.Field("/MainCamera", "CameraFollow", "target").AsString(), "/Ship");
     EXPECT_EQ(session.SavedProfile().Get("lastVisitedArea").AsInt(), 0) << "the open sea is never recorded";
 
@@ -134,7 +134,7 @@ TEST_F(GameStart, AtSeaTheShipComesToTheLastVisitedDockAndSinksWhenItDies) {
     session.Step(2);
     session.Load("HcGame_OpenSea");
     session.Step(6);
-    ExpectNear(session.Position("/Ship"), 97, 0, 0);  // after the port: the port's dock
+    ExpectNear(session.Position("/Ship"), 100, 0, 0);  // after the port: the port's dock
 }
 
 TEST_F(GameStart, OpeningAndClosingTheMapTwiceRestoresOffsetStacksAndBars) {
