@@ -151,7 +151,7 @@ std::optional<std::vector<uint8_t>> DataManager::StringToByteArray(std::string_v
     for (size_t i = 0; ok && i < hex.size(); i += 2) {
         int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
         ok = hi >= 0 && lo >= 0;
-        bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+        if (ok) bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
     }
     if (!ok) {
         engine::log::Warning("StringToByteArray: \"", hex, "\" is not pairs of hex digits");
