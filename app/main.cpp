@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "src/game/load_main_scene.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ bool Start(app::Runner& runner, const app::Options& o, std::string& error) {
         return false;
     }
     if (!o.scene.empty()) return runner.LoadScene(o.scene, error);
-    return o.automation || runner.LoadBuildIndex(0, error);
+    // Until the splash scene exists, a start goes straight to the scene the last session stored.
+    return o.automation || runner.LoadScene(LoadMainScene::StoredSceneName(runner.world().store()), error);
 }
 
 int RunHeadless(app::Runner& runner, const app::Options& o) {

@@ -8,6 +8,7 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/data/text_resources.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/input/input.h"
@@ -31,6 +32,7 @@ World::World(WorldConfig config)
     else
         store_->Open(config_.saveDir + "/store.db");
     scenes_ = std::make_unique<SceneManager>(config_.dataDir);
+    if (!config_.dataDir.empty()) GlobalTextResources().SetRoot(config_.dataDir + "/text");
     animation_ = std::make_unique<AnimationSystem>(time_, *scenes_);
     audio_ = std::make_unique<AudioSystem>(*scenes_);
     render_ = std::make_unique<RenderSystem>(*scenes_);
