@@ -15,7 +15,6 @@
 #include "engine/core/world.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
-#include "src/game/load_main_scene.h"
 
 namespace {
 
@@ -32,8 +31,7 @@ bool Start(app::Runner& runner, const app::Options& o, std::string& error) {
         return false;
     }
     if (!o.scene.empty()) return runner.LoadScene(o.scene, error);
-    // Until the splash scene exists, a start goes straight to the scene the last session stored.
-    return o.automation || runner.LoadScene(LoadMainScene::StoredSceneName(runner.world().store()), error);
+    return o.automation || runner.LoadBuildIndex(0, error);
 }
 
 int RunHeadless(app::Runner& runner, const app::Options& o) {
