@@ -1,6 +1,14 @@
-// FXManager as the views reach it: the audio source template and the key sound of the claim-key button. The
-// effects registry's templates, sounds and pickups come with the effects registry's own work.
+// FXManager: the scene's registry of effect templates, sounds, colours and pickup templates, and the one that
+// scatters drops. One per scene (Instance finds it on first use); every scene holds the same registry, read
+// from the shared table tables/fx_registry.json.
+//
+// SpawnPickupsAtPosition throws copies of a template out in short jumps; a pickup among them stays switched
+// off (no flight) for its activation time, while contact with the player still counts. PlayOneShot is how
+// every part plays a sound somewhere: a copy of `audioSource` under an object.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/codec.h"
@@ -9,9 +17,59 @@
 
 class FXManager : public engine::Component {
 public:
+    static constexpr float kDropScale = 1.25f;  ///< every drop is this much bigger than its template
+    static constexpr float kShipDropScale = 4.5f;  ///< and this much again while the ship is the live controller
+
     static void Reflect(engine::ClassBuilder<FXManager>& c);
     static FXManager* Instance();
 
+    engine::TemplateRef confettiBlast;
+    engine::TemplateRef npcSpawn;
+    engine::TemplateRef npcAllySpawn;
+    engine::TemplateRef npcDespawn;
+    engine::TemplateRef npcHit;
+    engine::TemplateRef npcDeath;
+    engine::TemplateRef walkingDust;
+    engine::TemplateRef lootGlow;       ///< under a skull pickup
+    engine::TemplateRef lootGlowGreen;  ///< under a cash pickup
+    engine::TemplateRef cameraConfetti;
+    engine::TemplateRef chestPoiPrefab;
+    engine::TemplateRef npcBloodFx;
+    engine::TemplateRef playerGunBullet;
+    engine::TemplateRef onPlayerHitByGunFX;
+    engine::TemplateRef onShipHitFX;
+    engine::TemplateRef onShipDeathFX;
+    std::string bountyBoardTasks;  ///< sprite names
+    std::string shopSprite;
+    std::string criminalSprite;
+    engine::Color blueColor;
+    engine::Color greenColor;
+    engine::Color orangeColor;
+    engine::TemplateRef cashPickup;   ///< a PickupBase template
+    engine::TemplateRef skullPickup;  ///< a PickupBase template
+    engine::TemplateRef rewardPrefab;
     engine::TemplateRef audioSource;  ///< copied under an object to play a one-shot sound there
+    engine::AudioClipRef levelMusic;
+    bool playMusic = false;
+    float musicVolume = 1;  ///< 0..1
+    engine::AudioClipRef badgePickupSound;
+    engine::AudioClipRef cashInSound;
+    engine::AudioClipRef spendCashSound;
+    std::vector<engine::AudioClipRef> swordSound;
     engine::AudioClipRef keySound;
+    engine::AudioClipRef levelUpSound;
+    engine::AudioClipRef lighthouseUnlockSound;
+
+    /// `count` copies of `droppableObj` jump from `worldPosition` to random spots up to `randomStrength` away
+    /// (x and z). A pickup among them credits `amountToGive` units (when `shouldGoToInventory`) and starts
+    /// flying only `timeForPickupToActivate` unscaled seconds later.
+    void SpawnPickupsAtPosition(const engine::TemplateRef& droppableObj, int count, engine::Vec3 worldPosition,
+                                float randomStrength, float timeForPickupToActivate, bool shouldGoToInventory,
+                                int amountToGive);
+    /// A copy of rewardPrefab at `posSpawn`; null (logged) when there is none.
+    engine::SceneObject* SpawnRewardPrefab(engine::Vec3 posSpawn);
+
+    /// Plays `clip` once at volume 1 from a copy of audioSource under `parent`; the copy is destroyed `lifetime`
+    /// seconds later (never, for 0: it goes with its parent). Nothing without a clip or an audio source.
+    void PlayOneShot(engine::SceneObject& parent, const engine::AudioClipRef& clip, float lifetime);
 };
