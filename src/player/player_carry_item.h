@@ -1,5 +1,5 @@
 // PlayerCarryItem: an item carried on a controller template (PlayerCarryMultiple.items). No rule of the game
-// reads it; it only takes its tweens with it when it goes.
+// reads it. Tweens aimed at it die with it (the tween rule for destroyed targets).
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,6 +13,4 @@ public:
     CarryableType itemType = CarryableType::Cash;
     engine::Ref<engine::SceneObject> item;  ///< the visible item
     int playerCarryMultiplier = 0;
-
-    void OnDestroy() override;
 };

@@ -128,8 +128,6 @@ CarryingItemsSettings* PlayerCarryMultiple::Settings(CarryableType ct) {
     return nullptr;
 }
 
-void PlayerCarryMultiple::OnDestroy() { engine::tween::Kill(object()); }
-
 void PlayerCarryMultiple::InitUi() {
     engine::log::Info("InitUi: building ", carryingSettings.size(), " currency counters");
     engine::SceneObject* parent = engine::FindObject("CurrencyUiParent");
@@ -148,6 +146,7 @@ void PlayerCarryMultiple::InitUi() {
             if (counter) engine::Destroy(counter);
             continue;
         }
+        counter->SetName(engine::EnumName(s.carryableType) + "Counter");  // tells the rows apart for automation
         if (s.cpUi->image) s.cpUi->image->sprite = s.currencySprite;
         if (auto* rect = counter->GetComponent<engine::RectTransform>()) {
             rect->SetAnchoredPosition(rect->anchoredPosition() - engine::Vec2{0, row});

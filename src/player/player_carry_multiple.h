@@ -8,7 +8,7 @@
 // Amounts are whole stored units. The HUD shows units x the currency's display multiplier (truncated to an
 // integer): a counter's label always holds a plain integer, written only by the counter tween (id 444).
 // Callers test affordability themselves: DeductItem does not clamp, and AddItem ignores the carrying limit
-// (only pickups ask CanCarryMoreOfThatType).
+// (only pickups ask CanCarryMoreOfThatType). Its tweens target it and die with it.
 #pragma once
 
 #include <string>
@@ -71,8 +71,6 @@ public:
     engine::Ref<engine::Transform> cashStart;
     float cashSpeed = 0;
     engine::TweenHandle cashTween;  ///< the last counter tween started
-
-    void OnDestroy() override;
 
     /// Rebuilds the counters from scratch under "CurrencyUiParent", one row per setting, then updates them.
     void InitUi();

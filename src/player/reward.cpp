@@ -62,6 +62,7 @@ void Reward::TriggerReward() {
 engine::Coroutine Reward::Spray() {
     isAlreadyUsed = true;
     engine::Random& random = engine::GlobalRandom();
+    double start = engine::Time::Now();
     for (int i = 0; i < rewardGoodAmount; ++i) {
         engine::Vec3 origin = transform().position();
         engine::SceneObject* good = engine::Instantiate(rewardGoodPrefab, origin, engine::Quat::Identity());
@@ -82,8 +83,9 @@ engine::Coroutine Reward::Spray() {
         engine::tween::Jump(good->transform(), landing, 5, 1, 0.5f);
         engine::Ref<engine::SceneObject> spawned(good);
 
-        co_await engine::WaitForSeconds{allPrefabsInstantiationTime / static_cast<float>(rewardGoodAmount)};
-        co_await engine::WaitForSeconds{kExtraWait};
+        // Waits are counted from the spray's start, so frame rounding never adds up over many goods.
+        double due = start + (i + 1) * (allPrefabsInstantiationTime / static_cast<float>(rewardGoodAmount) + kExtraWait);
+        co_await engine::WaitForSeconds{static_cast<float>(due - engine::Time::Now())};
         if (!spawned) continue;  // already collected
         if (body) StartCoroutine(Damp(body));
         if (auto* box = spawned->GetComponent<engine::BoxCollider>()) engine::Destroy(box, 1);

@@ -1,0 +1,116 @@
+// The debug panel through the automation interface on the first island: opened from the HUD (the hidden button's
+// target, F1's method), its grants as the HUD shows them, the haptics switch and the scene buttons.
+#include <gtest/gtest.h>
+
+#include "engine/util/log.h"
+#include "game/scenarios/session.h"
+
+namespace {
+
+constexpr const char* kPanel = "/HUD/Views/DebugView";
+
+class Debug : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session.Load("HcGame_LVL1");
+        session.Step(20);
+        session.Call("/Officer", "PlayerCarryMultiple", "InitUi");
+        session.Call(kPanel, "DebugMode", "OpenDebugView");
+        session.Step(15);
+    }
+    void Press(const std::string& button) {
+        session.Click(std::string(kPanel) + "/Panel/" + button);
+        session.Step(16);  // the counters take 0.5 s
+    }
+    std::string Counter(const std::string& currency) {
+        std::string path = "/HUD/Views/GameView/CurrencyUiParent/" + currency + "Counter/Amount";
+        return session.Field(path, "Label", "text").AsString();
+    }
+    int Level() { return session.Field("/Profile", "PlayerProfile", "player.playerLevel").AsInt(); }
+    bool Active(const std::string& path) {
+        return session.Do(R"({"cmd":"get_active","path":")" + path + R"("})").Get("activeSelf").AsBool();
+    }
+
+    engine::LogCapture log;
+    gametest::Session session;
+};
+
+}  // namespace
+
+TEST_F(Debug, ThePanelIsAViewOfTheHudAndItsBackButtonReturnsToTheGame) {
+    EXPECT_FALSE(Active("/HUD/Views/GameView/DebugButton")) << "hidden at start";
+    EXPECT_NEAR(session.Field(kPanel, "CanvasGroup", "alpha").AsDouble(), 1, 1e-4);
+    EXPECT_NEAR(session.Field("/HUD/Views/GameView", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
+    EXPECT_TRUE(session.Field("/Officer", "PlayerController", "isControllable").AsBool()) << "control given back";
+    session.Call(kPanel, "DebugMode", "OpenDebugView");
+    EXPECT_FALSE(log.Has(engine::LogLevel::Warning, "already shown")) << "F1 on an open panel does nothing";
+
+    session.Click(std::string(kPanel) + "/Panel/BackButton");
+    session.Step(15);
+    EXPECT_NEAR(session.Field("/HUD/Views/GameView", "CanvasGroup", "alpha").AsDouble(), 1, 1e-4);
+    EXPECT_NEAR(session.Field(kPanel, "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
+}
+
+TEST_F(Debug, OnePressOfTheMoneyButtonRaisesTheDisplayedCashBy100AndTheBadgeButtonAddsTen) {
+    EXPECT_EQ(Counter("Cash"), "0");
+    Press("AddMoney");
+    EXPECT_EQ(Counter("Cash"), "100");
+    EXPECT_TRUE(log.Has(engine::LogLevel::Info, "100 money added!"));
+    Press("AddMoney");
+    EXPECT_EQ(Counter("Cash"), "200");
+    Press("AddBadges");
+    EXPECT_EQ(Counter("Skulls"), "10");
+    EXPECT_TRUE(log.Has(engine::LogLevel::Info, "10 badges added!"));
+    EXPECT_EQ(gametest::AttributeValue(session.SavedProfile(), "stat_totalEarned"), "200");
+}
+
+TEST_F(Debug, ExperienceGrantsRaiseOneLevelEach) {
+    ASSERT_EQ(Level(), 1);
+    Press("Add3000Xp");
+    EXPECT_EQ(Level(), 2) << "3000 at once raises one level";
+    session.Step(90);  // the 3 s lock after a level-up
+    Press("Add3000Xp");
+    EXPECT_EQ(Level(), 3) << "the next grant raises the next";
+    session.Step(90);
+    Press("AddXp");
+    EXPECT_EQ(session.Field("/Profile", "PlayerProfile", "player.playerExp").AsInt(), 6100);
+    EXPECT_EQ(Level(), 4);
+}
+
+TEST_F(Debug, TheHapticsButtonFlipsTheSwitchForEveryScene) {
+    Press("Haptics");
+    EXPECT_FALSE(session.Field("/Haptics", "HapticsManager", "isHapticOn").AsBool());
+    EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Haptics on: false"));
+    session.Load("HcGame_Port");
+    session.Step(2);
+    engine::Value kept = session.Do(R"({"cmd":"find_objects","type":"HapticsManager"})").Get("objects");
+    ASSERT_EQ(kept.Size(), 1u) << "the port's own is a duplicate";
+    EXPECT_FALSE(session.Field("/Haptics", "HapticsManager", "isHapticOn").AsBool());
+}
+
+TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
+    for (const char* hidden : {"Scene6", "Scene7", "Scene8"})
+        EXPECT_FALSE(Active(std::string(kPanel) + "/Panel/" + hidden)) << hidden;
+    EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene4").AsString(), "HcGame_CarChase");
+    EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene5").AsString(), "HcGame_Speedway");
+    session.Click(std::string(kPanel) + "/Panel/Port");
+    session.Step(1);
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
+
+    session.Call(kPanel, "DebugMode", "OpenDebugView");
+    session.Step(15);
+    session.Click(std::string(kPanel) + "/Panel/OpenSea");
+    session.Step(1);
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_OpenSea");
+}
+
+TEST_F(Debug, ClearingTheSavesGoesThroughTheResetScene) {
+    Press("AddMoney");
+    session.Click(std::string(kPanel) + "/Panel/ClearSaves");
+    session.Step(1);
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Reset");
+    EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Saves cleared"));
+    session.Step(45);  // the reset deletes the store, then the first island starts afresh
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_LVL1");
+    EXPECT_EQ(session.SavedProfile().Get("inventory").Get("items")[0].Get("value").AsString(), "0");
+}
