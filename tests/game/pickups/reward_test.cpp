@@ -120,3 +120,17 @@ TEST_F(Rewards, ADeathEffectSpraysOneBadgeAndGoesAfterItsLifetime) {
     EXPECT_FALSE(effect) << "the effect's lifetime is 2 s";
     EXPECT_EQ(Goods().size(), 1u) << "the badge stays to be collected";
 }
+
+TEST_F(Rewards, TheRegistrySpawnsItsRewardTemplateWhereAsked) {
+    FXManager* fx = FXManager::Instance();
+    engine::SceneObject* spawned = fx->SpawnRewardPrefab({-20, 0, 10});
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_NE(spawned->GetComponent<Reward>(), nullptr);
+    EXPECT_EQ(spawned->transform().position(), (Vec3{-20, 0, 10}));
+    EXPECT_EQ(spawned->transform().rotation(), engine::Quat::Identity());
+    EXPECT_FALSE(spawned->GetComponent<Reward>()->isAlreadyUsed) << "it waits for the officer";
+
+    fx->rewardPrefab = {};
+    EXPECT_EQ(fx->SpawnRewardPrefab({0, 0, 0}), nullptr);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "no reward template"));
+}
