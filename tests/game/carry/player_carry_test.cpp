@@ -88,7 +88,7 @@ TEST_F(Pile, StacksJumpOntoThePileUpToTheLimitEachOneHigher) {
     EXPECT_FALSE(pickup->fxInstance) << "a pile piece never glows";
 
     int sparkles = carry->onPickupPS[0]->playCount;
-    Step(*world, 20);
+    Step(*world, 25);  // a delay of up to 0.1 s, a jump of up to 0.4 s, a last punch of 0.3 s
     Vec3 local = fourth->transform().localPosition();
     EXPECT_NEAR(local.x, 0, 1e-4f);
     EXPECT_NEAR(local.y, 4 * carry->offsetY, 1e-4f);

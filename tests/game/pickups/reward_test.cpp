@@ -101,6 +101,7 @@ TEST_F(Rewards, SprayedGoodsAreCollectedAndFlyIntoThePlayerDespiteTheirBodies) {
     std::vector<PickupBase*> out = Goods();
     std::vector<Ref<PickupBase>> goods(out.begin(), out.end());
     for (const Ref<PickupBase>& good : goods) {
+        if (!good) continue;  // gathered on the way to another
         officer->transform().SetPosition(good->transform().position() + Vec3{1, 0, 0});
         Step(*world, 30);
     }
