@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "engine/core/component.h"
+#include "engine/math/quat.h"
 #include "engine/math/vec.h"
 
 namespace engine {
@@ -74,6 +75,11 @@ private:
     Vec3 destination_;
     bool hasDestination_ = false;
     NavAgentId id_;
+    // What the last step wrote to the transform; while its version is unchanged, nothing else moved it.
+    bool placed_ = false;
+    uint64_t placedVersion_ = 0;
+    Vec3 placedPosition_;
+    Quat placedRotation_;
 };
 
 inline constexpr float kNavInfinity = std::numeric_limits<float>::infinity();

@@ -12,7 +12,6 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPath = 256;              // polygons in a corridor
 constexpr int kRemainingCorners = 64;
 constexpr float kRetargetDistance = 3.0f;  // m: a goal this near the corridor's end slides the end there
 constexpr int kFullPlanEvery = 6;          // requests: every sixth runs findPath, so slid ends never drift far
@@ -20,6 +19,8 @@ constexpr float kReached = 0.01f;          // m: a slid end this near the goal h
 constexpr float kArrivalTolerance = 0.01f; // m: closer than this beyond the stopping distance is arrived
 constexpr float kStill = 1e-4f;            // m/s: slower is standing still
 constexpr float kAvoidClearance = 1.2f;    // contacts predicted closer than this many summed radii are avoided
+constexpr int kNeighbourSteps = 2;         // each mover looks for its neighbours every this many steps
+constexpr float kCloseTime = 0.5f;         // s: the gap to a neighbour may close no faster than over this
 
 Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
 Vec2 Flat(const float* p) { return {p[0], p[2]}; }
@@ -58,7 +59,8 @@ float FlatPathLength(Vec2 from, const float* corners, int count) {
 }  // namespace
 
 NavCrowd::NavCrowd(const NavMesh& mesh, const NavCrowdSettings& s)
-    : query_(mesh.detourQuery()),
+    : mesh_(mesh),
+      query_(mesh.detourQuery()),
       maxNeighbours_(std::clamp(s.maxNeighbours, 0, kMaxNeighbours)),
       rangeInRadii_(std::max(s.queryRangeInRadii, 0.0f)),
       avoidanceHorizon_(std::max(s.avoidanceHorizon, 0.0f)),
@@ -83,12 +85,10 @@ NavAgentId NavCrowd::Add(Vec3 position, Ref<NavAgent> agent) {
         index = free_.back();
         free_.pop_back();
     } else {
-        auto slot = std::make_unique<Slot>();
-        if (!slot->corridor.init(kMaxPath)) return {};
         index = static_cast<int>(slots_.size());
-        slots_.push_back(std::move(slot));
+        slots_.emplace_back();
     }
-    Slot& s = *slots_[static_cast<size_t>(index)];
+    Slot& s = slots_[static_cast<size_t>(index)];
     s.used = true;
     s.mover = NavMover{};
     s.steer = Steering{};
@@ -100,7 +100,7 @@ NavAgentId NavCrowd::Add(Vec3 position, Ref<NavAgent> agent) {
         s.mover.onMesh = true;
         s.mover.position = ToVec(nearest);
     }
-    s.corridor.reset(ref, &s.mover.position.x);
+    s.corridor.Reset(ref, s.mover.position);
     return {index, s.generation};
 }
 
@@ -115,13 +115,13 @@ void NavCrowd::Remove(NavAgentId id) {
     free_.push_back(id.index);
 }
 
-NavCrowd::Slot* NavCrowd::Resolve(NavAgentId id) const {
+const NavCrowd::Slot* NavCrowd::Resolve(NavAgentId id) const {
     if (id.IsNull() || id.index < 0 || static_cast<size_t>(id.index) >= slots_.size()) return nullptr;
-    Slot& s = *slots_[static_cast<size_t>(id.index)];
+    const Slot& s = slots_[static_cast<size_t>(id.index)];
     return s.used && s.generation == id.generation ? &s : nullptr;
 }
 
-NavMover* NavCrowd::Find(NavAgentId id) const {
+NavMover* NavCrowd::Find(NavAgentId id) {
     Slot* s = Resolve(id);
     return s ? &s->mover : nullptr;
 }
@@ -144,17 +144,17 @@ bool NavCrowd::RequestMove(NavAgentId id, Vec3 target) {
 }
 
 float NavCrowd::RemainingDistance(NavAgentId id) const {
-    Slot* s = Resolve(id);
+    const Slot* s = Resolve(id);
     if (!s || s->mover.plan != NavPlan::Valid) return 0;
     float corners[kRemainingCorners * 3];
     unsigned char flags[kRemainingCorners];
     dtPolyRef polys[kRemainingCorners];
-    dtPathCorridor& corridor = s->corridor;
-    const int count = corridor.findCorners(corners, flags, polys, kRemainingCorners, query_, &filter_);
+    const NavCorridor& corridor = s->corridor;
+    const int count = corridor.FindCorners(corners, flags, polys, kRemainingCorners, mesh_);
     float d = PathLength(s->mover.position, corners, count);
     // More corners than fit: the rest of the way is at least the straight line to the end.
-    if (count > 0 && !(flags[count - 1] & DT_STRAIGHTPATH_END))
-        d += dtVdist(corners + (count - 1) * 3, corridor.getTarget());
+    const Vec3 end = corridor.target();
+    if (count > 0 && !(flags[count - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(corners + (count - 1) * 3, &end.x);
     return d;
 }
 
@@ -166,9 +166,9 @@ void NavCrowd::Plan(Slot& s) {
     s.mover.plan = NavPlan::Valid;
     // Chasing: the goal has moved a little since the last request, so the corridor's end follows it.
     if (st.led && st.retargets + 1 < kFullPlanEvery &&
-        Vec2::Distance(Flat(s.corridor.getTarget()), Flat(st.goal)) <= kRetargetDistance &&
-        s.corridor.moveTargetPosition(&st.goal.x, query_, &filter_) &&
-        Vec2::Distance(Flat(s.corridor.getTarget()), Flat(st.goal)) <= kReached) {
+        Vec2::Distance(Flat(s.corridor.target()), Flat(st.goal)) <= kRetargetDistance &&
+        s.corridor.MoveTarget(st.goal, mesh_, filter_) &&
+        Vec2::Distance(Flat(s.corridor.target()), Flat(st.goal)) <= kReached) {
         ++st.retargets;
         return;
     }
@@ -176,16 +176,17 @@ void NavCrowd::Plan(Slot& s) {
     st.led = FindPath(s);
     if (!st.led) {
         s.mover.plan = NavPlan::Failed;
-        s.corridor.reset(s.corridor.getFirstPoly(), &s.mover.position.x);
+        s.corridor.Reset(s.corridor.firstPoly(), s.mover.position);
     }
 }
 
 bool NavCrowd::FindPath(Slot& s) {
     const Steering& st = s.steer;
-    dtPolyRef path[kMaxPath];
+    dtPolyRef path[NavCorridor::kMaxPolys];
     int count = 0;
-    if (dtStatusFailed(query_->findPath(s.corridor.getFirstPoly(), st.goalRef, s.corridor.getPos(), &st.goal.x, &filter_,
-                                        path, &count, kMaxPath)) ||
+    const Vec3 from = s.corridor.position();
+    if (dtStatusFailed(query_->findPath(s.corridor.firstPoly(), st.goalRef, &from.x, &st.goal.x, &filter_, path, &count,
+                                        NavCorridor::kMaxPolys)) ||
         count == 0)
         return false;
     Vec3 end = st.goal;
@@ -193,14 +194,14 @@ bool NavCrowd::FindPath(Slot& s) {
     if (path[count - 1] != st.goalRef &&
         dtStatusFailed(query_->closestPointOnPoly(path[count - 1], &st.goal.x, &end.x, nullptr)))
         return false;
-    s.corridor.setCorridor(&end.x, path, count);
+    s.corridor.Set(end, path, count);
     return true;
 }
 
 void NavCrowd::FindCorners(Slot& s) {
     Steering& st = s.steer;
     dtPolyRef polys[kCorners];
-    st.cornerCount = s.corridor.findCorners(st.corners.data(), st.cornerFlags.data(), polys, kCorners, query_, &filter_);
+    st.cornerCount = s.corridor.FindCorners(st.corners.data(), st.cornerFlags.data(), polys, kCorners, mesh_);
     st.cornersFrom = s.mover.position;
     st.cornerAge = 0;
     st.cornersDirty = false;
@@ -215,7 +216,7 @@ size_t NavCrowd::Bucket(int cx, int cz) const {
 
 void NavCrowd::BuildGrid() {
     float range = 0;
-    for (int i : active_) range = std::max(range, slots_[static_cast<size_t>(i)]->mover.params.radius * rangeInRadii_);
+    for (int i : active_) range = std::max(range, slots_[static_cast<size_t>(i)].mover.params.radius * rangeInRadii_);
     cellSize_ = std::max(range / 2, 0.05f);
     size_t buckets = 16;
     while (buckets < 2 * active_.size()) buckets *= 2;
@@ -223,7 +224,7 @@ void NavCrowd::BuildGrid() {
     bucketStart_.assign(buckets + 1, 0);
     entryBucket_.resize(active_.size());
     for (size_t k = 0; k < active_.size(); ++k) {
-        const Vec3 p = slots_[static_cast<size_t>(active_[k])]->mover.position;
+        const Vec3 p = slots_[static_cast<size_t>(active_[k])].mover.position;
         entryBucket_[k] = static_cast<uint32_t>(Bucket(Cell(p.x), Cell(p.z)));
         ++bucketStart_[entryBucket_[k] + 1];
     }
@@ -231,7 +232,7 @@ void NavCrowd::BuildGrid() {
     entries_.resize(active_.size());
     // Each bucket's start serves as its cursor, then is shifted back.
     for (size_t k = 0; k < active_.size(); ++k) {
-        const Vec3 p = slots_[static_cast<size_t>(active_[k])]->mover.position;
+        const Vec3 p = slots_[static_cast<size_t>(active_[k])].mover.position;
         entries_[bucketStart_[entryBucket_[k]]++] = {p.x, p.y, p.z, active_[k], Cell(p.x), Cell(p.z)};
     }
     for (size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
@@ -262,8 +263,9 @@ void NavCrowd::ScanCell(int cx, int cz, int index, Vec3 at, float rangeSq, float
 }
 
 void NavCrowd::GatherNeighbours(int index) {
-    const NavMover& m = slots_[static_cast<size_t>(index)]->mover;
-    NeighbourList& list = neighbours_[static_cast<size_t>(index)];
+    Slot& s = slots_[static_cast<size_t>(index)];
+    const NavMover& m = s.mover;
+    NeighbourList& list = s.steer.neighbours;
     int count = 0;
     if (maxNeighbours_ > 0) {
         const float range = m.params.radius * rangeInRadii_;
@@ -282,28 +284,35 @@ void NavCrowd::GatherNeighbours(int index) {
                     if (std::abs(dx) == 2 || std::abs(dz) == 2)
                         ScanCell(cx + dx, cz + dz, index, at, rangeSq, m.params.height, list, count);
     }
-    neighbourCount_[static_cast<size_t>(index)] = count;
+    s.steer.neighbourCount = count;
+    s.steer.neighboursKnown = true;
 }
 
 // ---- stepping
 
+const NavCrowd::Slot* NavCrowd::NeighbourOf(const Slot& s, int k) const {
+    const Slot& o = slots_[static_cast<size_t>(s.steer.neighbours[static_cast<size_t>(k)].index)];
+    return o.used && o.mover.onMesh ? &o : nullptr;
+}
+
 void NavCrowd::Step(float dt) {
     active_.clear();
     for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i]->used && slots_[i]->mover.onMesh) active_.push_back(static_cast<int>(i));
-    neighbours_.resize(slots_.size());
-    neighbourCount_.resize(slots_.size());
-
+        if (slots_[i].used && slots_[i].mover.onMesh) active_.push_back(static_cast<int>(i));
+    ++steps_;
     for (int i : active_) {
-        Slot& s = *slots_[static_cast<size_t>(i)];
+        Slot& s = slots_[static_cast<size_t>(i)];
         if (s.mover.plan == NavPlan::Pending) Plan(s);
     }
+    // Neighbours change slowly: each mover looks again every kNeighbourSteps steps, in turns.
     BuildGrid();
-    for (int i : active_) GatherNeighbours(i);
+    for (int i : active_)
+        if (!slots_[static_cast<size_t>(i)].steer.neighboursKnown || (static_cast<uint32_t>(i) + steps_) % kNeighbourSteps == 0)
+            GatherNeighbours(i);
 
     // Steering and velocities, from everyone's state at the start of the step.
     for (int i : active_) {
-        Slot& s = *slots_[static_cast<size_t>(i)];
+        Slot& s = slots_[static_cast<size_t>(i)];
         Vec2 desired = Steer(s, dt);
         if (s.steer.intends) desired = Avoid(i, desired);
         const Vec2 v = Flat(s.mover.velocity);
@@ -314,7 +323,7 @@ void NavCrowd::Step(float dt) {
         if (s.steer.newVelocity.SqrMagnitude() < kStill * kStill) s.steer.newVelocity = {};
     }
     for (int i : active_) {
-        Slot& s = *slots_[static_cast<size_t>(i)];
+        Slot& s = slots_[static_cast<size_t>(i)];
         const Vec2 v = s.steer.newVelocity;
         s.mover.velocity = {v.x, 0, v.y};
         s.steer.next = s.mover.position + s.mover.velocity * dt;
@@ -322,7 +331,7 @@ void NavCrowd::Step(float dt) {
     // Overlaps are pushed apart from everyone's new place, then the corridors follow.
     for (int i : active_) {
         const Vec2 push = Push(i);
-        Move(*slots_[static_cast<size_t>(i)], push);
+        Move(slots_[static_cast<size_t>(i)], push);
     }
 }
 
@@ -344,7 +353,7 @@ Vec2 NavCrowd::Steer(Slot& s, float dt) {
     const int count = st.cornerCount;
     const Vec2 at = Flat(m.position);
     const bool goalInSight = count == 0 || (st.cornerFlags[static_cast<size_t>(count - 1)] & DT_STRAIGHTPATH_END);
-    Vec2 aim = count > 0 ? Flat(st.corners.data()) : Flat(s.corridor.getTarget());
+    Vec2 aim = count > 0 ? Flat(st.corners.data()) : Flat(s.corridor.target());
     // Within a radius of a turn, head for the corner after it: the turn starts a little early.
     if (count > 1 && !(st.cornerFlags[0] & DT_STRAIGHTPATH_END) && Vec2::Distance(at, aim) < m.params.radius)
         aim = Flat(st.corners.data() + 3);
@@ -366,19 +375,21 @@ Vec2 NavCrowd::Steer(Slot& s, float dt) {
 }
 
 Vec2 NavCrowd::Avoid(int index, Vec2 desired) const {
-    const NavMover& m = slots_[static_cast<size_t>(index)]->mover;
+    const Slot& s = slots_[static_cast<size_t>(index)];
+    const NavMover& m = s.mover;
     const Vec2 at = Flat(m.position);
-    const NeighbourList& list = neighbours_[static_cast<size_t>(index)];
     Vec2 aside, apart;
-    for (int k = 0; k < neighbourCount_[static_cast<size_t>(index)]; ++k) {
-        const NavMover& o = slots_[static_cast<size_t>(list[static_cast<size_t>(k)].index)]->mover;
+    for (int k = 0; k < s.steer.neighbourCount; ++k) {
+        const Slot* other = NeighbourOf(s, k);
+        if (!other) continue;
+        const NavMover& o = other->mover;
         const Vec2 toOther = Flat(o.position) - at;
         const float reach = m.params.radius + o.params.radius;
-        const float d2 = list[static_cast<size_t>(k)].distanceSq;
+        const float d2 = toOther.SqrMagnitude();
         // Separation: a push that grows from nothing at twice the summed radii.
-        if (d2 < 4 * reach * reach && d2 > 1e-8f) {
+        if (d2 < 9 * reach * reach && d2 > 1e-8f) {
             const float d = std::sqrt(d2);
-            apart -= toOther * ((1 - d / (2 * reach)) / d);
+            apart -= toOther * ((1 - d / (3 * reach)) / d);
         }
         // Avoidance: where our intended motion relative to theirs brings us closest, and when.
         const Vec2 relative = desired - Flat(o.velocity);
@@ -395,17 +406,34 @@ Vec2 NavCrowd::Avoid(int index, Vec2 desired) const {
         aside += away * ((1 - missLength / clearance) * (1 - t / avoidanceHorizon_));
     }
     const float speed = m.params.maxSpeed;
-    return Vec2::ClampMagnitude(desired + (aside * avoidanceWeight_ + apart * separationWeight_) * speed, speed);
+    Vec2 v = Vec2::ClampMagnitude(desired + (aside * avoidanceWeight_ + apart * separationWeight_) * speed, speed);
+    // Contact: never close in on a neighbour faster than it moves away plus the gap over kCloseTime, so a
+    // blocked agent slides past or waits behind instead of pressing into the one ahead.
+    for (int k = 0; k < s.steer.neighbourCount; ++k) {
+        const Slot* other = NeighbourOf(s, k);
+        if (!other) continue;
+        const NavMover& o = other->mover;
+        const Vec2 toOther = Flat(o.position) - at;
+        const float d = toOther.Magnitude();
+        if (d < 1e-4f) continue;
+        const Vec2 n = toOther * (1 / d);
+        const float allowed = std::max(d - m.params.radius - o.params.radius, 0.0f) / kCloseTime +
+                              std::max(Vec2::Dot(Flat(o.velocity), n), 0.0f);
+        const float closing = Vec2::Dot(v, n);
+        if (closing > allowed) v -= n * (closing - allowed);
+    }
+    return v;
 }
 
 Vec2 NavCrowd::Push(int index) const {
-    const Slot& s = *slots_[static_cast<size_t>(index)];
+    const Slot& s = slots_[static_cast<size_t>(index)];
     const Vec2 at = Flat(s.steer.next);
-    const NeighbourList& list = neighbours_[static_cast<size_t>(index)];
     Vec2 push;
-    for (int k = 0; k < neighbourCount_[static_cast<size_t>(index)]; ++k) {
-        const int j = list[static_cast<size_t>(k)].index;
-        const Slot& o = *slots_[static_cast<size_t>(j)];
+    for (int k = 0; k < s.steer.neighbourCount; ++k) {
+        const Slot* other = NeighbourOf(s, k);
+        if (!other) continue;
+        const Slot& o = *other;
+        const int j = s.steer.neighbours[static_cast<size_t>(k)].index;
         const float reach = s.mover.params.radius + o.mover.params.radius;
         const Vec2 fromOther = at - Flat(o.steer.next);
         const float d2 = fromOther.SqrMagnitude();
@@ -424,12 +452,12 @@ void NavCrowd::Move(Slot& s, Vec2 push) {
     NavMover& m = s.mover;
     Vec3 next = s.steer.next + Vec3(push.x, 0, push.y);
     if (next.x == m.position.x && next.z == m.position.z) return;
-    if (!s.corridor.movePosition(&next.x, query_, &filter_)) {
+    if (!s.corridor.MovePosition(next, mesh_, filter_)) {
         m.velocity = Vec3::Zero();  // its polygon is gone from under it; it waits for the crowd to be remade
         return;
     }
-    m.position = ToVec(s.corridor.getPos());
-    if (!s.steer.led) s.corridor.reset(s.corridor.getFirstPoly(), &m.position.x);
+    m.position = s.corridor.position();
+    if (!s.steer.led) s.corridor.Reset(s.corridor.firstPoly(), m.position);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // avoidance and separation for the rest. (DetourCrowd spent about 20,000 instructions per agent and frame,
 // mostly on velocity sampling and on finding corners every frame; the game's NPCs need far less.)
 //
-// Each mover keeps a dtPathCorridor, its polygons from where it stands to its goal. A move request snaps the
+// Each mover keeps a NavCorridor, its polygons from where it stands to its goal. A move request snaps the
 // goal onto the mesh at once and is planned at the next Step (until then the path is pending): a goal near
 // the one the corridor already leads to slides the corridor's end there (moveTargetPosition, a few
 // polygons); a farther goal, a blocked slide or every few requests in a row run findPath.
@@ -24,17 +24,17 @@
 #pragma once
 
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/math/vec.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_corridor.h"
 
 namespace engine {
 
@@ -76,11 +76,10 @@ public:
     NavCrowd& operator=(const NavCrowd&) = delete;
 
     /// A mover where `position` is, snapped onto the mesh within the placement box (else off the mesh).
-    /// A null id only when the corridor's buffer cannot be allocated.
     NavAgentId Add(Vec3 position, Ref<NavAgent> agent);
     void Remove(NavAgentId id);
     /// Null for a stale or null id.
-    NavMover* Find(NavAgentId id) const;
+    NavMover* Find(NavAgentId id);
 
     /// Snaps `target` onto the mesh and asks for a path there at the next step. False when the mover is off
     /// the mesh or the target is not near the mesh (the old goal and plan stay then).
@@ -93,13 +92,19 @@ public:
     /// Calls f(mover) for every mover, in index order.
     template <class F>
     void ForEach(F&& f) {
-        for (const std::unique_ptr<Slot>& s : slots_)
-            if (s->used) f(s->mover);
+        for (Slot& s : slots_)
+            if (s.used) f(s.mover);
     }
 
 private:
     static constexpr int kCorners = 4;
     static constexpr int kMaxNeighbours = 8;
+
+    struct Neighbour {
+        int index;
+        float distanceSq;
+    };
+    using NeighbourList = std::array<Neighbour, kMaxNeighbours>;
 
     // What the crowd keeps for a mover besides its public state.
     struct Steering {
@@ -113,6 +118,9 @@ private:
         Vec3 cornersFrom;        // where the mover stood when they were found
         float cornerAge = 0;     // s since then
         bool cornersDirty = true;
+        NeighbourList neighbours{};  // nearest first, found every kNeighbourSteps steps
+        int neighbourCount = 0;
+        bool neighboursKnown = false;
         bool intends = false;    // this step: means to move
         Vec2 newVelocity;        // this step
         Vec3 next;               // this step: the new place before the corridor takes it
@@ -120,13 +128,9 @@ private:
     struct Slot {
         NavMover mover;
         Steering steer;
-        dtPathCorridor corridor;
+        NavCorridor corridor;
         uint32_t generation = 1;
         bool used = false;
-    };
-    struct Neighbour {
-        int index;
-        float distanceSq;
     };
     struct GridEntry {
         float x, y, z;
@@ -139,31 +143,35 @@ private:
         dtPolyRef ref = 0;
     };
 
-    Slot* Resolve(NavAgentId id) const;
+    const Slot* Resolve(NavAgentId id) const;
+    Slot* Resolve(NavAgentId id) { return const_cast<Slot*>(std::as_const(*this).Resolve(id)); }
     void Plan(Slot& s);
     bool FindPath(Slot& s);
     void FindCorners(Slot& s);
     void BuildGrid();
     int Cell(float x) const { return static_cast<int>(std::floor(x / cellSize_)); }
     size_t Bucket(int cx, int cz) const;
-    using NeighbourList = std::array<Neighbour, kMaxNeighbours>;
     void ScanCell(int cx, int cz, int index, Vec3 at, float rangeSq, float height, NeighbourList& list,
                   int& count) const;
     void GatherNeighbours(int index);
+    /// The k-th neighbour found, or null when it has left the crowd or the mesh since.
+    const Slot* NeighbourOf(const Slot& s, int k) const;
     Vec2 Steer(Slot& s, float dt);
     Vec2 Avoid(int index, Vec2 desired) const;
     Vec2 Push(int index) const;
     void Move(Slot& s, Vec2 push);
 
+    const NavMesh& mesh_;
     dtNavMeshQuery* query_;
     dtQueryFilter filter_;
     float placementExtents_[3];
     int maxNeighbours_;
     float rangeInRadii_, avoidanceHorizon_, avoidanceWeight_, separationWeight_, cornerRefreshTime_;
 
-    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<Slot> slots_;
     std::vector<int> free_;
     Snap lastSnap_;
+    uint32_t steps_ = 0;
     // Scratch of one step. The grid's cells are half the largest query range; entries are grouped by the hash
     // bucket of their cell.
     std::vector<int> active_;           // on-mesh movers, by slot index
@@ -171,8 +179,6 @@ private:
     std::vector<GridEntry> entries_;
     std::vector<uint32_t> bucketStart_; // entries of bucket b: bucketStart_[b] .. bucketStart_[b + 1]
     std::vector<uint32_t> entryBucket_; // bucket of each mover in active_
-    std::vector<NeighbourList> neighbours_;  // by slot index
-    std::vector<int> neighbourCount_;
 };
 
 }  // namespace engine

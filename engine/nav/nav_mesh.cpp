@@ -16,6 +16,7 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxVisited = 64;
 constexpr float kOnMeshTolerance = 0.01f;  // m, sideways
+constexpr float kLevel = 0.01f;            // m: a polygon whose detail heights differ less is flat
 
 dtQueryFilter MakeFilter(uint32_t areaMask) {
     dtQueryFilter f;
@@ -97,7 +98,33 @@ std::unique_ptr<NavMesh> NavMesh::Create(const std::vector<uint8_t>& data, std::
     }
     nav->snapExtents_ = {std::max(2 * header.walkableRadius, 1.0f), std::max(header.walkableHeight, 1.0f),
                          std::max(2 * header.walkableRadius, 1.0f)};
+    nav->FindFlatPolygons();
     return nav;
+}
+
+void NavMesh::FindFlatPolygons() {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_.get())->getTile(0);
+    const int count = tile && tile->header ? tile->header->polyCount : 0;
+    flatHeights_.assign(static_cast<size_t>(count), std::nanf(""));
+    for (int i = 0; i < count; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        const dtPolyDetail& detail = tile->detailMeshes[i];
+        float low = tile->verts[poly.verts[0] * 3 + 1], high = low;
+        for (int v = 1; v < poly.vertCount; ++v) {
+            low = std::min(low, tile->verts[poly.verts[v] * 3 + 1]);
+            high = std::max(high, tile->verts[poly.verts[v] * 3 + 1]);
+        }
+        for (unsigned v = 0; v < detail.vertCount; ++v) {
+            low = std::min(low, tile->detailVerts[(detail.vertBase + v) * 3 + 1]);
+            high = std::max(high, tile->detailVerts[(detail.vertBase + v) * 3 + 1]);
+        }
+        if (high - low < kLevel) flatHeights_[static_cast<size_t>(i)] = 0.5f * (low + high);
+    }
+}
+
+float NavMesh::FlatHeight(uint32_t polyRef) const {
+    const unsigned index = mesh_->decodePolyIdPoly(polyRef);
+    return polyRef && index < flatHeights_.size() ? flatHeights_[index] : std::nanf("");
 }
 
 int NavMesh::polygonCount() const {

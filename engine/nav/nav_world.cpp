@@ -147,10 +147,6 @@ void NavWorld::RemakeCrowd() {
 void NavWorld::AddToCrowd(NavAgent& agent) {
     if (!crowd_) return;
     agent.id_ = crowd_->Add(agent.transform().position(), Ref<NavAgent>(agent));
-    if (agent.id_.IsNull()) {
-        log::Error(agent.object().Path(), ": no memory for the NavAgent's path");
-        return;
-    }
     NavMover& mover = *crowd_->Find(agent.id_);
     mover.params = ParamsOf(agent);
     if (agent.hasDestination_ && mover.onMesh) RequestGoal(agent);
@@ -163,6 +159,7 @@ void NavWorld::ReleaseMover(NavAgent& agent) {
 
 void NavWorld::Register(NavAgent& agent) {
     agents_.push_back(Ref<NavAgent>(agent));
+    agent.placed_ = false;
     if (!dirty_) AddToCrowd(agent);
 }
 
@@ -201,12 +198,16 @@ void NavWorld::Step(float dt) {
 
 void NavWorld::MoveObject(NavAgent& agent, const NavMover& mover, float dt) {
     Transform& t = agent.transform();
-    const bool move = agent.updatePosition && mover.position != t.position();
+    // Reading the placement back would work out the world matrix again: use what was written, if still so.
+    const bool known = agent.placed_ && t.worldVersion() == agent.placedVersion_;
+    const Vec3 position = known ? agent.placedPosition_ : t.position();
+    const Quat facing = known ? agent.placedRotation_ : t.rotation();
+    const bool move = agent.updatePosition && mover.position != position;
     bool turn = false;
-    Quat rotation;
+    Quat rotation = facing;
     const Vec3 travel(mover.velocity.x, 0, mover.velocity.z);
     if (agent.updateRotation && travel.SqrMagnitude() > kMinTurnSpeed * kMinTurnSpeed) {
-        const Quat facing = t.rotation(), wanted = Quat::LookRotation(travel);
+        const Quat wanted = Quat::LookRotation(travel);
         turn = std::fabs(Quat::Dot(facing, wanted)) < kAlignedDot;
         if (turn) rotation = Quat::RotateTowards(facing, wanted, agent.angularSpeed * dt);
     }
@@ -217,6 +218,10 @@ void NavWorld::MoveObject(NavAgent& agent, const NavMover& mover, float dt) {
         t.SetPosition(mover.position);
     else if (turn)
         t.SetRotation(rotation);
+    agent.placed_ = true;
+    agent.placedVersion_ = t.worldVersion();
+    agent.placedPosition_ = move ? mover.position : position;
+    agent.placedRotation_ = rotation;
 }
 
 }  // namespace engine
