@@ -31,13 +31,17 @@ void NavCorridor::Set(Vec3 target, const dtPolyRef* polys, int count) {
 
 bool NavCorridor::MovePosition(Vec3 to, const NavMesh& mesh, const dtQueryFilter& filter) {
     if (!count_) return false;
-    Vec3 result;
-    dtPolyRef visited[kMaxVisited];
-    int visitedCount = 0;
-    if (dtStatusFailed(mesh.detourQuery()->moveAlongSurface(path_[0], &position_.x, &to.x, &filter, &result.x, visited,
-                                                            &visitedCount, kMaxVisited)))
-        return false;
-    count_ = dtMergeCorridorStartMoved(path_.data(), count_, kMaxPolys, visited, visitedCount);
+    // Within the polygon it stands on (they are convex) nothing can be in the way, and the slide would end
+    // at `to` having visited that polygon only.
+    Vec3 result = to;
+    if (!mesh.PolygonContains(path_[0], to)) {
+        dtPolyRef visited[kMaxVisited];
+        int visitedCount = 0;
+        if (dtStatusFailed(mesh.detourQuery()->moveAlongSurface(path_[0], &position_.x, &to.x, &filter, &result.x,
+                                                                visited, &visitedCount, kMaxVisited)))
+            return false;
+        count_ = dtMergeCorridorStartMoved(path_.data(), count_, kMaxPolys, visited, visitedCount);
+    }
     // The slide keeps the start's height: take the surface's where it ended (unchanged if Detour has none).
     float height = mesh.FlatHeight(path_[0]);
     if (std::isnan(height) && dtStatusFailed(mesh.detourQuery()->getPolyHeight(path_[0], &result.x, &height)))

@@ -19,7 +19,7 @@ constexpr float kReached = 0.01f;          // m: a slid end this near the goal h
 constexpr float kArrivalTolerance = 0.01f; // m: closer than this beyond the stopping distance is arrived
 constexpr float kStill = 1e-4f;            // m/s: slower is standing still
 constexpr float kAvoidClearance = 1.2f;    // contacts predicted closer than this many summed radii are avoided
-constexpr int kNeighbourSteps = 2;         // each mover looks for its neighbours every this many steps
+constexpr int kNeighbourSteps = 3;         // each mover looks for its neighbours every this many steps
 constexpr float kCloseTime = 0.5f;         // s: the gap to a neighbour may close no faster than over this
 
 Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
@@ -378,21 +378,30 @@ Vec2 NavCrowd::Avoid(int index, Vec2 desired) const {
     const Slot& s = slots_[static_cast<size_t>(index)];
     const NavMover& m = s.mover;
     const Vec2 at = Flat(m.position);
+    // Per neighbour, for the contact limit below: the way to it, the gap, how fast it moves away.
+    struct Contact {
+        Vec2 toward;
+        float gap, receding;
+    };
+    std::array<Contact, kMaxNeighbours> contacts;
+    int contactCount = 0;
     Vec2 aside, apart;
     for (int k = 0; k < s.steer.neighbourCount; ++k) {
         const Slot* other = NeighbourOf(s, k);
         if (!other) continue;
         const NavMover& o = other->mover;
         const Vec2 toOther = Flat(o.position) - at;
-        const float reach = m.params.radius + o.params.radius;
         const float d2 = toOther.SqrMagnitude();
-        // Separation: a push that grows from nothing at twice the summed radii.
-        if (d2 < 9 * reach * reach && d2 > 1e-8f) {
-            const float d = std::sqrt(d2);
-            apart -= toOther * ((1 - d / (3 * reach)) / d);
-        }
+        if (d2 < 1e-8f) continue;
+        const float d = std::sqrt(d2);
+        const float reach = m.params.radius + o.params.radius;
+        const Vec2 toward = toOther * (1 / d);
+        const Vec2 theirs = Flat(o.velocity);
+        contacts[static_cast<size_t>(contactCount++)] = {toward, d - reach, std::max(Vec2::Dot(theirs, toward), 0.0f)};
+        // Separation: a push that grows from nothing at three times the summed radii.
+        if (d < 3 * reach) apart -= toward * (1 - d / (3 * reach));
         // Avoidance: where our intended motion relative to theirs brings us closest, and when.
-        const Vec2 relative = desired - Flat(o.velocity);
+        const Vec2 relative = desired - theirs;
         const float rr = relative.SqrMagnitude();
         if (rr < 1e-6f) continue;
         const float t = Vec2::Dot(toOther, relative) / rr;
@@ -409,18 +418,11 @@ Vec2 NavCrowd::Avoid(int index, Vec2 desired) const {
     Vec2 v = Vec2::ClampMagnitude(desired + (aside * avoidanceWeight_ + apart * separationWeight_) * speed, speed);
     // Contact: never close in on a neighbour faster than it moves away plus the gap over kCloseTime, so a
     // blocked agent slides past or waits behind instead of pressing into the one ahead.
-    for (int k = 0; k < s.steer.neighbourCount; ++k) {
-        const Slot* other = NeighbourOf(s, k);
-        if (!other) continue;
-        const NavMover& o = other->mover;
-        const Vec2 toOther = Flat(o.position) - at;
-        const float d = toOther.Magnitude();
-        if (d < 1e-4f) continue;
-        const Vec2 n = toOther * (1 / d);
-        const float allowed = std::max(d - m.params.radius - o.params.radius, 0.0f) / kCloseTime +
-                              std::max(Vec2::Dot(Flat(o.velocity), n), 0.0f);
-        const float closing = Vec2::Dot(v, n);
-        if (closing > allowed) v -= n * (closing - allowed);
+    for (int k = 0; k < contactCount; ++k) {
+        const Contact& c = contacts[static_cast<size_t>(k)];
+        const float allowed = std::max(c.gap, 0.0f) / kCloseTime + c.receding;
+        const float closing = Vec2::Dot(v, c.toward);
+        if (closing > allowed) v -= c.toward * (closing - allowed);
     }
     return v;
 }

@@ -1,6 +1,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -120,6 +121,15 @@ void NavMesh::FindFlatPolygons() {
         }
         if (high - low < kLevel) flatHeights_[static_cast<size_t>(i)] = 0.5f * (low + high);
     }
+}
+
+bool NavMesh::PolygonContains(uint32_t polyRef, Vec3 p) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(polyRef, &tile, &poly))) return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < poly->vertCount; ++i) std::memcpy(verts + i * 3, tile->verts + poly->verts[i] * 3, sizeof(float) * 3);
+    return dtPointInPolygon(&p.x, verts, poly->vertCount);
 }
 
 float NavMesh::FlatHeight(uint32_t polyRef) const {

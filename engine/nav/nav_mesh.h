@@ -59,6 +59,8 @@ public:
     int polygonCount() const;
     /// The height of a polygon whose surface is level (within 1 cm), NaN for a sloped or unknown one.
     float FlatHeight(uint32_t polyRef) const;
+    /// Whether `p` lies inside the polygon, seen from above (false for an unknown one).
+    bool PolygonContains(uint32_t polyRef, Vec3 p) const;
     /// For the crowd and its agents: the Detour objects themselves (valid while this mesh lives).
     dtNavMesh* detour() const { return mesh_.get(); }
     dtNavMeshQuery* detourQuery() const { return query_.get(); }

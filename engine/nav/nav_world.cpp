@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr float kMinTurnSpeed = 0.05f;      // m/s: slower than this the agent keeps its facing
-constexpr float kAlignedDot = 0.9999999f;   // |dot| of rotations closer than about 0.05 degrees
+constexpr float kAlignedCos = 0.9999985f;   // cosine of 0.1 degrees: facing closer to the travel is aligned
 
 NavMoverParams ParamsOf(const NavAgent& agent) {
     NavMoverParams p;
@@ -206,10 +206,15 @@ void NavWorld::MoveObject(NavAgent& agent, const NavMover& mover, float dt) {
     bool turn = false;
     Quat rotation = facing;
     const Vec3 travel(mover.velocity.x, 0, mover.velocity.z);
-    if (agent.updateRotation && travel.SqrMagnitude() > kMinTurnSpeed * kMinTurnSpeed) {
-        const Quat wanted = Quat::LookRotation(travel);
-        turn = std::fabs(Quat::Dot(facing, wanted)) < kAlignedDot;
-        if (turn) rotation = Quat::RotateTowards(facing, wanted, agent.angularSpeed * dt);
+    const float speedSq = travel.SqrMagnitude();
+    if (agent.updateRotation && speedSq > kMinTurnSpeed * kMinTurnSpeed) {
+        // Upright and looking along the travel already: nothing to turn.
+        const bool aligned = Vec3::Dot(facing * Vec3::Forward(), travel) >= kAlignedCos * std::sqrt(speedSq) &&
+                             (facing * Vec3::Up()).y >= kAlignedCos;
+        if (!aligned) {
+            rotation = Quat::RotateTowards(facing, Quat::LookRotation(travel), agent.angularSpeed * dt);
+            turn = true;
+        }
     }
     // One placement change, so the world matrix is worked out once.
     if (move && turn)

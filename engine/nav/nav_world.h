@@ -43,7 +43,7 @@ struct NavCrowdSettings {
     float avoidanceHorizon = 1.5f;     ///< s, >= 0: contacts predicted sooner than this are avoided
     float avoidanceWeight = 1.0f;      ///< >= 0: 1 turns an agent aside by up to its speed; 0 = no avoidance
     float separationWeight = 1.0f;     ///< >= 0: push off neighbours nearer than twice the summed radii
-    float cornerRefreshTime = 0.25f;   ///< s, >= 0: the path's corners are found again at least this often
+    float cornerRefreshTime = 0.5f;    ///< s, >= 0: the path's corners are found again at least this often
 };
 
 /// How the current mesh came to be, and counters over the NavWorld's life.
