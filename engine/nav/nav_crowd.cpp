@@ -20,6 +20,9 @@ constexpr float kArrivalTolerance = 0.01f; // m: closer than this beyond the sto
 constexpr float kStill = 1e-4f;            // m/s: slower is standing still
 constexpr float kAvoidClearance = 1.2f;    // contacts predicted closer than this many summed radii are avoided
 constexpr int kNeighbourSteps = 3;         // each mover looks for its neighbours every this many steps
+constexpr float kInTheWay = 0.5f;          // squared cosine of 45 degrees
+constexpr float kSameGoal = 2.0f;
+constexpr float kHeldUp = 0.5f;            // m/s: slower than this near a gathered group, an agent joins it          // m: goals this near each other count as one for gathering
 constexpr float kCloseTime = 0.5f;         // s: the gap to a neighbour may close no faster than over this
 
 Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
@@ -333,6 +336,10 @@ void NavCrowd::Step(float dt) {
         const Vec2 push = Push(i);
         Move(slots_[static_cast<size_t>(i)], push);
     }
+    for (int i : active_) {
+        Slot& s = slots_[static_cast<size_t>(i)];
+        s.steer.standing = !s.steer.intends && s.mover.velocity == Vec3::Zero();
+    }
 }
 
 Vec2 NavCrowd::Steer(Slot& s, float dt) {
@@ -362,7 +369,7 @@ Vec2 NavCrowd::Steer(Slot& s, float dt) {
     if (goalInSight) {
         const float toGoal = count > 0 ? FlatPathLength(at, st.corners.data(), count) : Vec2::Distance(at, aim);
         const float beyond = toGoal - std::max(m.params.stoppingDistance, 0.0f);
-        if (beyond <= kArrivalTolerance)
+        if (beyond <= kArrivalTolerance || JoinsStandingGroup(s))
             cap = 0;
         else if (m.params.autoBraking)
             cap = std::min(cap, BrakingSpeed(beyond, m.params.maxAcceleration, dt));
@@ -372,6 +379,25 @@ Vec2 NavCrowd::Steer(Slot& s, float dt) {
     if (!(cap > 0) || length < 1e-4f) return {};
     st.intends = true;
     return toAim * (cap / length);
+}
+
+// Gathering: blocked by one that has arrived at about the same goal and stands between it and us, so this
+// one has arrived too. Without this the ones behind would jostle for a place that is taken.
+bool NavCrowd::JoinsStandingGroup(const Slot& s) const {
+    if (Flat(s.mover.velocity).SqrMagnitude() > kHeldUp * kHeldUp) return false;  // still finding a way past
+    const Vec2 at = Flat(s.mover.position), toGoal = Flat(s.steer.goal) - at;
+    for (int k = 0; k < s.steer.neighbourCount; ++k) {
+        const Slot* other = NeighbourOf(s, k);
+        if (!other || !other->steer.standing || Vec2::Distance(Flat(other->steer.goal), Flat(s.steer.goal)) > kSameGoal)
+            continue;
+        const Vec2 toOther = Flat(other->mover.position) - at;
+        const float reach = s.mover.params.radius + other->mover.params.radius;
+        // Standing right in the way (within 45 degrees of the way to the goal), in touch or nearly.
+        const float d2 = toOther.SqrMagnitude();
+        const float along = Vec2::Dot(toOther, toGoal);
+        if (d2 < 4 * reach * reach && along > 0 && along * along > kInTheWay * d2 * toGoal.SqrMagnitude()) return true;
+    }
+    return false;
 }
 
 Vec2 NavCrowd::Avoid(int index, Vec2 desired) const {
@@ -414,8 +440,11 @@ Vec2 NavCrowd::Avoid(int index, Vec2 desired) const {
         const Vec2 away = missLength > 1e-3f ? miss * (-1 / missLength) : RightOf(relative) * (1 / std::sqrt(rr));
         aside += away * ((1 - missLength / clearance) * (1 - t / avoidanceHorizon_));
     }
+    // Turned and pushed, but no faster than steering asked (near the goal that is the braking speed, so a
+    // push from behind cannot make it overshoot).
     const float speed = m.params.maxSpeed;
-    Vec2 v = Vec2::ClampMagnitude(desired + (aside * avoidanceWeight_ + apart * separationWeight_) * speed, speed);
+    Vec2 v = Vec2::ClampMagnitude(desired + (aside * avoidanceWeight_ + apart * separationWeight_) * speed,
+                                  desired.Magnitude());
     // Contact: never close in on a neighbour faster than it moves away plus the gap over kCloseTime, so a
     // blocked agent slides past or waits behind instead of pressing into the one ahead.
     for (int k = 0; k < contactCount; ++k) {
@@ -444,8 +473,11 @@ Vec2 NavCrowd::Push(int index) const {
             push.x += index < j ? 0.01f : -0.01f;  // on the same spot: the two part along x
             continue;
         }
+        // Each of two alike takes half; one that means to move takes all from one that stands (arrived,
+        // stopped), so arrivals keep their places while the rest queue.
+        const float share = s.steer.intends == o.steer.intends ? 0.5f : (s.steer.intends ? 1.0f : 0.0f);
         const float d = std::sqrt(d2);
-        push += fromOther * (0.5f * (reach - d) / d);  // each of the two takes half
+        push += fromOther * (share * (reach - d) / d);
     }
     return Vec2::ClampMagnitude(push, s.mover.params.radius);
 }

@@ -122,6 +122,7 @@ private:
         int neighbourCount = 0;
         bool neighboursKnown = false;
         bool intends = false;    // this step: means to move
+        bool standing = false;   // at the end of the last step: meant to stay and stood still
         Vec2 newVelocity;        // this step
         Vec3 next;               // this step: the new place before the corridor takes it
     };
@@ -157,6 +158,7 @@ private:
     /// The k-th neighbour found, or null when it has left the crowd or the mesh since.
     const Slot* NeighbourOf(const Slot& s, int k) const;
     Vec2 Steer(Slot& s, float dt);
+    bool JoinsStandingGroup(const Slot& s) const;
     Vec2 Avoid(int index, Vec2 desired) const;
     Vec2 Push(int index) const;
     void Move(Slot& s, Vec2 push);
