@@ -15,14 +15,15 @@ namespace {
 constexpr int kRemainingCorners = 64;
 constexpr float kRetargetDistance = 3.0f;  // m: a goal this near the corridor's end slides the end there
 constexpr int kFullPlanEvery = 6;          // requests: every sixth runs findPath, so slid ends never drift far
+constexpr int kSearchesPerStep = 32;       // findPath runs in one step at most; the rest wait for the next
 constexpr float kReached = 0.01f;          // m: a slid end this near the goal has reached it
 constexpr float kArrivalTolerance = 0.01f; // m: closer than this beyond the stopping distance is arrived
 constexpr float kStill = 1e-4f;            // m/s: slower is standing still
 constexpr float kAvoidClearance = 1.2f;    // contacts predicted closer than this many summed radii are avoided
 constexpr int kNeighbourSteps = 3;         // each mover looks for its neighbours every this many steps
-constexpr float kInTheWay = 0.5f;          // squared cosine of 45 degrees
-constexpr float kSameGoal = 2.0f;
-constexpr float kHeldUp = 0.5f;            // m/s: slower than this near a gathered group, an agent joins it          // m: goals this near each other count as one for gathering
+constexpr float kInTheWay = 0.5f;          // squared cosine of 45 degrees: that near the way to the goal is in it
+constexpr float kSameGoal = 2.0f;          // m: goals this near each other count as one for gathering
+constexpr float kHeldUp = 0.5f;            // m/s: slower than this behind a gathered group, an agent joins it
 constexpr float kCloseTime = 0.5f;         // s: the gap to a neighbour may close no faster than over this
 
 Vec2 Flat(Vec3 v) { return {v.x, v.z}; }
@@ -163,24 +164,25 @@ float NavCrowd::RemainingDistance(NavAgentId id) const {
 
 // ---- planning
 
-void NavCrowd::Plan(Slot& s) {
+bool NavCrowd::Plan(Slot& s, bool mayFindPath) {
     Steering& st = s.steer;
-    st.cornersDirty = true;
-    s.mover.plan = NavPlan::Valid;
     // Chasing: the goal has moved a little since the last request, so the corridor's end follows it.
     if (st.led && st.retargets + 1 < kFullPlanEvery &&
         Vec2::Distance(Flat(s.corridor.target()), Flat(st.goal)) <= kRetargetDistance &&
         s.corridor.MoveTarget(st.goal, mesh_, filter_) &&
         Vec2::Distance(Flat(s.corridor.target()), Flat(st.goal)) <= kReached) {
         ++st.retargets;
-        return;
+        s.mover.plan = NavPlan::Valid;
+        st.cornersDirty = true;
+        return false;
     }
+    if (!mayFindPath) return false;  // stays pending until a later step
     st.retargets = 0;
     st.led = FindPath(s);
-    if (!st.led) {
-        s.mover.plan = NavPlan::Failed;
-        s.corridor.Reset(s.corridor.firstPoly(), s.mover.position);
-    }
+    s.mover.plan = st.led ? NavPlan::Valid : NavPlan::Failed;
+    if (!st.led) s.corridor.Reset(s.corridor.firstPoly(), s.mover.position);
+    st.cornersDirty = true;
+    return true;
 }
 
 bool NavCrowd::FindPath(Slot& s) {
@@ -303,9 +305,11 @@ void NavCrowd::Step(float dt) {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].used && slots_[i].mover.onMesh) active_.push_back(static_cast<int>(i));
     ++steps_;
+    // A crowd sent off at once is planned over a few steps rather than in one long one.
+    int searches = kSearchesPerStep;
     for (int i : active_) {
         Slot& s = slots_[static_cast<size_t>(i)];
-        if (s.mover.plan == NavPlan::Pending) Plan(s);
+        if (s.mover.plan == NavPlan::Pending && Plan(s, searches > 0)) --searches;
     }
     // Neighbours change slowly: each mover looks again every kNeighbourSteps steps, in turns.
     BuildGrid();
@@ -348,8 +352,9 @@ Vec2 NavCrowd::Steer(Slot& s, float dt) {
     st.intends = false;
     if (m.plan != NavPlan::Valid || m.params.stopped) return {};
 
+    // One standing at its goal has no way to keep fresh until it is asked to go or pushed past a corner.
     st.cornerAge += dt;
-    bool refresh = st.cornersDirty || st.cornerAge >= cornerRefreshTime_;
+    bool refresh = st.cornersDirty || (st.cornerAge >= cornerRefreshTime_ && !st.standing);
     if (!refresh && st.cornerCount > 0 && !(st.cornerFlags[0] & DT_STRAIGHTPATH_END)) {
         // Passed: the corner lies behind the mover, seen along the way it was approached.
         const Vec2 corner = Flat(st.corners.data());
@@ -388,7 +393,8 @@ bool NavCrowd::JoinsStandingGroup(const Slot& s) const {
     const Vec2 at = Flat(s.mover.position), toGoal = Flat(s.steer.goal) - at;
     for (int k = 0; k < s.steer.neighbourCount; ++k) {
         const Slot* other = NeighbourOf(s, k);
-        if (!other || !other->steer.standing || Vec2::Distance(Flat(other->steer.goal), Flat(s.steer.goal)) > kSameGoal)
+        if (!other || !other->steer.standing || other->mover.plan != NavPlan::Valid ||
+            Vec2::Distance(Flat(other->steer.goal), Flat(s.steer.goal)) > kSameGoal)
             continue;
         const Vec2 toOther = Flat(other->mover.position) - at;
         const float reach = s.mover.params.radius + other->mover.params.radius;

@@ -1,24 +1,27 @@
-// NavCrowd: the movers of a NavWorld on one NavMesh: Detour's path corridor for the way, our own steering,
-// avoidance and separation for the rest. (DetourCrowd spent about 20,000 instructions per agent and frame,
-// mostly on velocity sampling and on finding corners every frame; the game's NPCs need far less.)
+// NavCrowd: the movers of a NavWorld on one NavMesh: Detour's queries and path merges for the way, our own
+// steering, avoidance and separation for the rest. (DetourCrowd spent about 20,000 instructions per agent
+// and frame, mostly on velocity sampling and on finding corners every frame; the game's NPCs need far less.)
 //
 // Each mover keeps a NavCorridor, its polygons from where it stands to its goal. A move request snaps the
-// goal onto the mesh at once and is planned at the next Step (until then the path is pending): a goal near
-// the one the corridor already leads to slides the corridor's end there (moveTargetPosition, a few
-// polygons); a farther goal, a blocked slide or every few requests in a row run findPath.
+// goal onto the mesh at once (the last snap is reused while a crowd asks for the same point) and is planned
+// at the next Step; until then the path is pending. A goal near the one the corridor already leads to slides
+// the corridor's end there (a few polygons); a farther goal, a blocked slide or every sixth request in a row
+// run findPath, at most 32 times a step (a crowd sent off at once is planned over a few steps).
 // Step, for every mover on the mesh:
 //   1. pending plans;
-//   2. its nearest neighbours (NavCrowdSettings::maxNeighbours within its query range), from a hash grid;
+//   2. its nearest neighbours (NavCrowdSettings::maxNeighbours within its query range) from a hash grid,
+//      looked for again every third step, in turns (they change little in 0.1 s);
 //   3. steering toward the next corner of the straightened corridor, at the speed from which braking stops
-//      it `stoppingDistance` short of the goal. Corners are found again only when the corridor changed,
-//      when the corner has been passed, and every cornerRefreshTime seconds. While it means to move,
-//      avoidance turns it aside from neighbours it would touch within the horizon and separation eases it
-//      off close ones;
+//      it `stoppingDistance` short of the goal. Corners are found again when the corridor changed, when the
+//      corner has been passed, and every cornerRefreshTime seconds while it moves. While it means to move,
+//      avoidance turns it aside from neighbours it would touch within the horizon, separation eases it off
+//      ones nearer than three summed radii, and it closes in on a neighbour no faster than the gap allows.
+//      Held up right behind one that stands at about the same goal, it has arrived too (a chasing group
+//      gathers instead of jostling for taken places);
 //   4. its velocity follows the steering within maxAcceleration; the new place is pushed out of overlaps
-//      with its neighbours (stopped movers get pushed too);
-//   5. the corridor's start follows along the surface (moveAlongSurface), so a mover never leaves the mesh
-//      or crosses an obstacle; its height is the polygon's. A mover that neither moves nor is pushed skips
-//      this, the costly part.
+//      with its neighbours (a mover that means to move takes the whole push from one that stands);
+//   5. the corridor's start follows along the surface, so a mover never leaves the mesh or crosses an
+//      obstacle; its height is the polygon's. A mover that neither moves nor is pushed skips this.
 // Ids are {index, generation}: removing a mover bumps its slot's generation, so an old id resolves to nothing.
 // Internal to engine/nav (NavWorld owns the crowd).
 #pragma once
@@ -146,7 +149,9 @@ private:
 
     const Slot* Resolve(NavAgentId id) const;
     Slot* Resolve(NavAgentId id) { return const_cast<Slot*>(std::as_const(*this).Resolve(id)); }
-    void Plan(Slot& s);
+    /// Plans a pending request: slides the corridor's end, or runs findPath if `mayFindPath` (else the
+    /// request stays pending). True when findPath ran.
+    bool Plan(Slot& s, bool mayFindPath);
     bool FindPath(Slot& s);
     void FindCorners(Slot& s);
     void BuildGrid();

@@ -13,9 +13,10 @@
 // the generation, so an old id resolves to nothing.
 //
 // Avoidance (one configuration for every agent, NavCrowdSettings below): agents look at their few nearest
-// neighbours; a contact predicted within the horizon turns them aside, neighbours closer than twice the
-// summed radii push them off gently, and overlaps are pushed apart. Loose by design: agents in a jam may
-// brush and jostle, but never leave the mesh or cross an obstacle.
+// neighbours; a contact predicted within the horizon turns them aside, neighbours nearer than three summed
+// radii push them off gently, they close in on one no faster than the gap allows, and overlaps are pushed
+// apart. Agents held up behind a group gathered at their goal stop there. Loose by design: agents in a
+// jam may brush, but never leave the mesh or cross an obstacle.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,7 @@ struct NavCrowdSettings {
     int maxNeighbours = 6;             ///< 0..8: the nearest ones in that range (0 = agents ignore each other)
     float avoidanceHorizon = 1.5f;     ///< s, >= 0: contacts predicted sooner than this are avoided
     float avoidanceWeight = 1.0f;      ///< >= 0: 1 turns an agent aside by up to its speed; 0 = no avoidance
-    float separationWeight = 1.0f;     ///< >= 0: push off neighbours nearer than twice the summed radii
+    float separationWeight = 1.0f;     ///< >= 0: push off neighbours nearer than three summed radii
     float cornerRefreshTime = 0.5f;    ///< s, >= 0: the path's corners are found again at least this often
 };
 

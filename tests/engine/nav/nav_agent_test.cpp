@@ -312,3 +312,22 @@ TEST_F(NavAgents, ChasingAMovingTargetFollowsItAroundTheWallAndStopsShortOfIt) {
     EXPECT_NEAR(Distance2D(chaser->transform().position(), target(15 * 30)), 1.5f, 0.15f);
     EXPECT_LT(Speed2D(chaser->velocity()), 1e-3f);
 }
+
+TEST_F(NavAgents, ACrowdSentOffAtOnceIsPlannedOverAFewSteps) {
+    // 40 agents on the far side of the wall, each to its own point: 32 searches a step, the rest next step.
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 40; ++i) {
+        NavAgent* agent = SpawnAgent({-16.0f + static_cast<float>(i % 8), 0, -15.0f + 3 * static_cast<float>(i / 8)});
+        ASSERT_TRUE(agent->SetDestination({12, 0, -10.0f + 0.5f * static_cast<float>(i)}));
+        agents.push_back(agent);
+    }
+    auto pending = [&] {
+        return std::count_if(agents.begin(), agents.end(), [](const NavAgent* a) { return a->pathPending(); });
+    };
+    EXPECT_EQ(pending(), 40);
+    Step();
+    EXPECT_EQ(pending(), 8);
+    Step();
+    EXPECT_EQ(pending(), 0);
+    for (NavAgent* agent : agents) EXPECT_TRUE(agent->hasPath());
+}
