@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 constexpr float kMinTurnSpeed = 0.05f;      // m/s: slower than this the agent keeps its facing
-constexpr float kAlignedCos = 0.9999985f;   // cosine of 0.1 degrees: facing closer to the travel is aligned
+constexpr float kAligned = 0.1f * kDeg2Rad;  // rad: facing closer to the travel than this is along it
+constexpr float kUpright = 1e-5f;           // |x| and |z| of a rotation about the vertical only
 
 NavMoverParams ParamsOf(const NavAgent& agent) {
     NavMoverParams p;
@@ -24,6 +25,24 @@ NavMoverParams ParamsOf(const NavAgent& agent) {
     p.autoBraking = agent.autoBraking;
     p.stopped = agent.isStopped;
     return p;
+}
+
+// Turns `facing` toward the flat `travel` by at most `maxDegrees`; false when it already looks along it.
+// Agents are upright nearly always, and then this is done in yaw angles, the same turn as RotateTowards
+// toward LookRotation(travel) at a fraction of the cost.
+bool TurnToward(Quat facing, Vec3 travel, float maxDegrees, Quat& turned) {
+    if (std::fabs(facing.x) > kUpright || std::fabs(facing.z) > kUpright) {
+        turned = Quat::RotateTowards(facing, Quat::LookRotation(travel), maxDegrees);
+        return true;
+    }
+    const float yaw = 2 * std::atan2(facing.y, facing.w);
+    float turn = std::remainder(std::atan2(travel.x, travel.z) - yaw, 2 * kPi);
+    if (std::fabs(turn) < kAligned) return false;
+    const float most = std::max(maxDegrees, 0.0f) * kDeg2Rad;
+    turn = std::clamp(turn, -most, most);
+    const float half = 0.5f * (yaw + turn);
+    turned = {0, std::sin(half), 0, std::cos(half)};
+    return true;
 }
 
 }  // namespace
@@ -203,19 +222,10 @@ void NavWorld::MoveObject(NavAgent& agent, const NavMover& mover, float dt) {
     const Vec3 position = known ? agent.placedPosition_ : t.position();
     const Quat facing = known ? agent.placedRotation_ : t.rotation();
     const bool move = agent.updatePosition && mover.position != position;
-    bool turn = false;
     Quat rotation = facing;
     const Vec3 travel(mover.velocity.x, 0, mover.velocity.z);
-    const float speedSq = travel.SqrMagnitude();
-    if (agent.updateRotation && speedSq > kMinTurnSpeed * kMinTurnSpeed) {
-        // Upright and looking along the travel already: nothing to turn.
-        const bool aligned = Vec3::Dot(facing * Vec3::Forward(), travel) >= kAlignedCos * std::sqrt(speedSq) &&
-                             (facing * Vec3::Up()).y >= kAlignedCos;
-        if (!aligned) {
-            rotation = Quat::RotateTowards(facing, Quat::LookRotation(travel), agent.angularSpeed * dt);
-            turn = true;
-        }
-    }
+    const bool turn = agent.updateRotation && travel.SqrMagnitude() > kMinTurnSpeed * kMinTurnSpeed &&
+                      TurnToward(facing, travel, agent.angularSpeed * dt, rotation);
     // One placement change, so the world matrix is worked out once.
     if (move && turn)
         t.SetPositionAndRotation(mover.position, rotation);
