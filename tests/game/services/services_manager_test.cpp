@@ -30,7 +30,9 @@ protected:
         gametest::Step(*world);
         services = ServicesManager::Instance();
         ASSERT_NE(services, nullptr);
-        services->rewardedUnits.resize(3);
+        services->rewardedUnits = {{"RV_A", "00000000000000f1", "00000000000000e1"},
+                                   {"RV_B", "00000000000000f2", "00000000000000e2"},
+                                   {"RV_C", "00000000000000f3", "00000000000000e3"}};
         services->SortIDs();
         sdk = &dynamic_cast<StandInAdSdk&>(services->adSdk());
         sdk->initializeDelay = sdk->loadDelayMin = sdk->loadDelayMax = 1000;
