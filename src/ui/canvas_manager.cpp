@@ -75,6 +75,8 @@ void CanvasManager::Reflect(engine::ClassBuilder<CanvasManager>& c) {
         .Field("flyingItemPrefab", &CanvasManager::flyingItemPrefab)
         .Field("rectTransform", &CanvasManager::rectTransform)
         .Field("uiOffset", &CanvasManager::uiOffset)
+        .Field("openSettingsViewBtn", &CanvasManager::openSettingsViewBtn)
+        .Field("backButtonSettingsView", &CanvasManager::backButtonSettingsView)
         .Method("Initialize", &CanvasManager::Initialize)
         .Method("ShowCompleteTopBanner", &CanvasManager::ShowCompleteTopBanner)
         .Method("ShowTopBanner", &CanvasManager::ShowTopBanner)
@@ -186,15 +188,19 @@ void CanvasManager::Initialize() {
             if (ZEBGameManager* gm = ZEBGameManager::Instance()) gm->ResurrectPlayer();
         }, "A", "RV_ResurrectPlayer");
     });
-    Bind(exitCallAlliesView, [=] {
+    auto resumeGame = [=] {
         gameView();
         ZEBGameManager* gm = ZEBGameManager::Instance();
         engine::Time::SetTimeScale(gm ? gm->globalTimescale : 1.0f);
-    });
-    Bind(openCallAlliesView, [this] {
-        EnableViewCanvasGroup(View(kCallAlliesView), false, false, nullptr);
+    };
+    auto pauseIn = [this](CanvasGroup* view) {
+        EnableViewCanvasGroup(view, false, false, nullptr);
         engine::Time::SetTimeScale(0);
-    });
+    };
+    Bind(exitCallAlliesView, resumeGame);
+    Bind(openCallAlliesView, [=, this] { pauseIn(View(kCallAlliesView)); });
+    Bind(backButtonSettingsView, resumeGame);
+    Bind(openSettingsViewBtn, [=, this] { pauseIn(View("SettingsView")); });
     if (ZEBGameManager* gm = ZEBGameManager::Instance(); gm && openCallAlliesView &&
                                                          (gm->activeArea == Area::OpenSeaWater || gm->activeArea == Area::Port))
         openCallAlliesView->object().SetActive(false);
