@@ -145,7 +145,7 @@ TEST(SplashBoot, TheSameDeviceKeepsItsAccountAcrossLaunchesAndResetsAndANewDevic
     EXPECT_EQ(BackendLoginManager::Instance()->playerBackendId, first.playerId);
 
     session.Load("HcGame_Reset");
-    session.Step(60);  // the full reset clears the store and starts again
+    session.Step(35);  // 1.1 s: the full reset has cleared the store and not yet gone back to the splash
     EXPECT_FALSE(session.Stored("consentShown").Get("exists").AsBool());
     ZEB::LoginResult again = launch();
     EXPECT_EQ(again.playerId, first.playerId);
