@@ -49,7 +49,7 @@ public:
     engine::TemplateRef skullPickup;  ///< a PickupBase template
     engine::TemplateRef rewardPrefab;
     engine::TemplateRef audioSource;  ///< copied under an object to play a one-shot sound there
-    engine::AudioClipRef levelMusic;
+    engine::AudioClipRef levelMusic;  ///< background music (MusicPlayer)
     bool playMusic = false;
     float musicVolume = 1;  ///< 0..1
     engine::AudioClipRef badgePickupSound;
