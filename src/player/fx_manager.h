@@ -1,6 +1,6 @@
 // FXManager: the scene's registry of effect templates, sounds, colours and pickup templates, and the one that
 // scatters drops. One per scene (Instance finds it on first use); every scene holds the same registry, read
-// from the shared table tables/fx_registry.json.
+// from the shared part parts/fx_registry.json.
 //
 // SpawnPickupsAtPosition throws copies of a template out in short jumps; a pickup among them stays switched
 // off (no flight) for its activation time, while contact with the player still counts. PlayOneShot is how

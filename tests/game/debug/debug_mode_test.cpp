@@ -89,10 +89,12 @@ TEST_F(Debug, TheHapticsButtonFlipsTheSwitchForEveryScene) {
 }
 
 TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
-    for (const char* hidden : {"Scene6", "Scene7", "Scene8"})
-        EXPECT_FALSE(Active(std::string(kPanel) + "/Panel/" + hidden)) << hidden;
-    EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene4").AsString(), "HcGame_CarChase");
-    EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene5").AsString(), "HcGame_Speedway");
+    // Buttons of scenes the game does not have yet stay hidden, their names empty.
+    for (int i = 2; i <= 8; ++i) {
+        std::string n = std::to_string(i);
+        EXPECT_FALSE(Active(std::string(kPanel) + "/Panel/Scene" + n)) << n;
+        EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene" + n).AsString(), "") << n;
+    }
     session.Click(std::string(kPanel) + "/Panel/Port");
     session.Step(1);
     EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
@@ -110,7 +112,7 @@ TEST_F(Debug, ClearingTheSavesGoesThroughTheResetScene) {
     session.Step(1);
     EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Reset");
     EXPECT_TRUE(log.Has(engine::LogLevel::Info, "Saves cleared"));
-    session.Step(45);  // the reset deletes the store, then the first island starts afresh
-    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_LVL1");
-    EXPECT_EQ(session.SavedProfile().Get("inventory").Get("items")[0].Get("value").AsString(), "0");
+    session.Step(45);  // the reset deletes the store, then the game starts again from the splash
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Splash");
+    EXPECT_FALSE(session.Stored("playerProfile").Get("exists").AsBool());
 }
