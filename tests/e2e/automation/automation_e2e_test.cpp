@@ -380,11 +380,20 @@ TEST_F(GameBinary, SaveFolderDefaultsToXdgDataHomeThenHomeAndIsCreated) {
     EXPECT_TRUE(fs::exists(dir / "a" / "b" / "c" / "store.db"));
 }
 
-TEST_F(GameBinary, WithoutHeadlessSaysTheWindowComesLaterAndRunsHeadless) {
-    RunResult r = Run({IP_GAME_BINARY, "--data-dir", IP_TEST_FIXTURES, "--save-dir", saveDir, "--scene",
-                       "Fixture_Automation", "--frames", "3"});
+TEST_F(GameBinary, WithoutHeadlessOpensTheWindowOrSaysWhyNotAndRunsHeadless) {
+    std::vector<std::string> args{IP_GAME_BINARY, "--data-dir", IP_TEST_FIXTURES, "--save-dir", saveDir, "--scene",
+                                  "Fixture_Automation", "--frames", "3"};
+    // The offscreen driver is a display without a screen: the window opens there and plays three frames.
+    RunResult r = Run(args, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("the window comes with the desktop front end"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("window (offscreen)"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << r.out;
+
+    // SDL's dummy driver gives windows without OpenGL: no window, and the run goes on headless.
+    r = Run(args, {"SDL_VIDEODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("no window ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << r.out;
 }
 
