@@ -46,7 +46,7 @@ const Rule kRules[] = {
     {{"level"}, IconShape::Star, kGold, "", kWhite},
     {{"xp"}, IconShape::Star, kGold, "", kWhite},
     {{"lock"}, IconShape::RoundedSquare, kSlate, "\u2716", kWhite},
-    {{"key"}, IconShape::Circle, kGold, "\u2692", kDarkGold},
+    {{"key"}, IconShape::Circle, kGold, "\u26B7", kDarkGold},
     {{"sword"}, IconShape::Circle, kSteel, "\u2694", kWhite},
     {{"gun"}, IconShape::Circle, kSlate, "\u2295", kWhite},
     {{"cannon"}, IconShape::Circle, kNavy, "\u2693", kWhite},

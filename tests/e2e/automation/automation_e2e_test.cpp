@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "e2e/support/child_process.h"
+#include "e2e/support/replies.h"
 #include "engine/data/json.h"
 
 namespace fs = std::filesystem;
 using engine::Value;
+using test::Ok;
+using test::Send;
 
 namespace {
 
@@ -61,27 +64,6 @@ protected:
     fs::path dir;
     std::string saveDir;
 };
-
-/// Sends one request and returns its reply; every line the binary writes must be a JSON reply.
-Value Send(test::ChildProcess& p, const std::string& request) {
-    EXPECT_TRUE(p.WriteLine(request)) << request;
-    std::optional<std::string> line = p.ReadLine();
-    if (!line) {
-        ADD_FAILURE() << "no reply within the deadline to " << request;
-        return {};
-    }
-    Value reply;
-    std::string error;
-    EXPECT_TRUE(engine::ParseJson(*line, reply, &error)) << "stdout carries only replies, got: " << *line;
-    EXPECT_TRUE(reply.Has("id") && reply.Get("ok").IsBool()) << *line;
-    return reply;
-}
-
-Value Ok(test::ChildProcess& p, const std::string& request) {
-    Value reply = Send(p, request);
-    EXPECT_TRUE(reply.Get("ok").AsBool()) << request << " -> " << engine::ToJson(reply);
-    return reply;
-}
 
 int64_t ProbeInt(test::ChildProcess& p, const std::string& path, const std::string& field) {
     return Ok(p, R"({"cmd": "get_field", "path": ")" + path + R"(", "component": "AutomationProbe", "field": ")" +
