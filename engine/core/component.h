@@ -31,6 +31,8 @@
 namespace engine {
 
 class ClassInfo;
+template <class C>
+class ClassBuilder;
 class Collider;
 class SceneObject;
 class Transform;

@@ -78,9 +78,13 @@ void SceneGraph::QueueStart(Component& c) {
     pendingStarts_.emplace_back(&c);
 }
 
-void SceneGraph::ActivateNew(SceneObject& root) {
-    MarkBuilt(root);
-    if (!root.parent_ || root.parent_->activeInHierarchy_) Propagate(root, true);
+void SceneGraph::ActivateNew(const std::vector<SceneObject*>& roots) {
+    for (SceneObject* root : roots) MarkBuilt(*root);
+    // Every object of the build is active before the first creation hook runs, so a hook finds the objects that
+    // come after it in the scene.
+    for (SceneObject* root : roots)
+        if (!root->parent_ || root->parent_->activeInHierarchy_) MarkActive(*root);
+    for (SceneObject* root : roots) RunActivationHooks(*root);
 }
 
 void SceneGraph::MarkBuilt(SceneObject& object) {
@@ -97,30 +101,46 @@ void SceneGraph::OnActiveChanged(SceneObject& object) {
 }
 
 void SceneGraph::Propagate(SceneObject& object, bool active) {
-    if (object.destroying_ || !object.built_) return;
-    bool target = active && object.activeSelf_;
     if (active) {
-        if (!target) return;
-        object.activeInHierarchy_ = true;
-        // Index loop: a hook may add components to this object.
-        for (size_t i = 0; i < object.components_.size(); ++i) {
-            Component& c = *object.components_[i];
-            if (!object.activeInHierarchy_ || object.destroying_) return;
-            if (c.destroying_) continue;
-            if (!c.created_) {
-                c.created_ = true;
-                c.OnCreate();
-            }
-            if (c.enabled_ && object.activeInHierarchy_ && !c.destroying_) EnableComponent(c);
-        }
+        MarkActive(object);
+        RunActivationHooks(object);
     } else {
-        if (!object.activeInHierarchy_) return;
-        object.activeInHierarchy_ = false;
-        for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
+        Deactivate(object);
+    }
+}
+
+void SceneGraph::MarkActive(SceneObject& object) {
+    if (object.destroying_ || !object.built_ || !object.activeSelf_) return;
+    object.activeInHierarchy_ = true;
+    for (SceneObject* child : object.children_) MarkActive(*child);
+}
+
+void SceneGraph::RunActivationHooks(SceneObject& object) {
+    // A hook may deactivate or destroy what comes after it: every step checks again.
+    if (object.destroying_ || !object.activeInHierarchy_) return;
+    // Index loop: a hook may add components to this object.
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (!object.activeInHierarchy_ || object.destroying_) return;
+        if (c.destroying_) continue;
+        if (!c.created_) {
+            c.created_ = true;
+            c.OnCreate();
+        }
+        if (c.enabled_ && object.activeInHierarchy_ && !c.destroying_) EnableComponent(c);
     }
     std::vector<SceneObject*> children = object.children_;
     for (SceneObject* child : children)
-        if (child->parent_ == &object && object.activeInHierarchy_ == active) Propagate(*child, active);
+        if (child->parent_ == &object) RunActivationHooks(*child);
+}
+
+void SceneGraph::Deactivate(SceneObject& object) {
+    if (!object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = false;
+    for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
+    std::vector<SceneObject*> children = object.children_;
+    for (SceneObject* child : children)
+        if (child->parent_ == &object) Deactivate(*child);
 }
 
 void SceneGraph::RunPendingStarts() {

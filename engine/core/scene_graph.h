@@ -37,8 +37,9 @@ public:
 
     /// For builders (scene loader, cloning): an object whose hooks wait until ActivateNew on its root.
     SceneObject* CreateUnbuilt(std::string name, SceneObject* parent);
-    /// Runs OnCreate/OnEnable for a freshly built subtree (Instantiate, scene load), if it is active.
-    void ActivateNew(SceneObject& root);
+    /// Runs OnCreate/OnEnable for freshly built subtrees (Instantiate, scene load) that are active. Every object
+    /// of the build is active before the first hook runs, so creation hooks find objects later in the scene.
+    void ActivateNew(const std::vector<SceneObject*>& roots);
 
     // Frame steps, called by the World in its fixed order.
     void RunPendingStarts();
@@ -91,6 +92,9 @@ private:
     void OnActiveChanged(SceneObject& object);
     void MarkBuilt(SceneObject& object);
     void Propagate(SceneObject& object, bool active);
+    void MarkActive(SceneObject& object);
+    void RunActivationHooks(SceneObject& object);
+    void Deactivate(SceneObject& object);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void QueueStart(Component& c);

@@ -8,10 +8,13 @@
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
+#include "engine/data/text_resources.h"
 #include "engine/render/render_system.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
+#include "engine/physics/physics.h"
+#include "engine/nav/nav_world.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -29,16 +32,20 @@ World::World(WorldConfig config)
     else
         store_->Open(config_.saveDir + "/store.db");
     scenes_ = std::make_unique<SceneManager>(config_.dataDir);
+    if (!config_.dataDir.empty()) GlobalTextResources().SetRoot(config_.dataDir + "/text");
     animation_ = std::make_unique<AnimationSystem>(time_, *scenes_);
     audio_ = std::make_unique<AudioSystem>(*scenes_);
     render_ = std::make_unique<RenderSystem>(*scenes_);
     ui_ = std::make_unique<UiSystem>(graph_);
     input_ = std::make_unique<Input>(*ui_);
+    nav_ = std::make_unique<NavWorld>(config_.saveDir);
     if (const Value* layers = config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile("config/layers.json")) {
         std::vector<std::string> names;
         for (const Value& n : layers->Get("layers").Items()) names.push_back(n.AsString());
         Layers::SetNames(names);
     }
+    physics_ = std::make_unique<PhysicsWorld>(
+        config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile(PhysicsWorld::kConfigFile));
     graph_.onObjectsDeactivated = [this] { scheduler_.StopCoroutinesOfInactiveObjects(); };
 }
 
@@ -66,6 +73,7 @@ void World::FixedSteps() {
         graph_.RunPendingStarts();
         time_.inFixedStep = true;
         graph_.RunFixedStep();
+        physics_->Step(time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.fixedTime += step;
     }
@@ -91,6 +99,7 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 6. named calls, timers, coroutines
     scheduler_.RunFrameStep();
     // 7. navigation agents
+    nav_->Step(time_.deltaTime);
     // 8. animation and clip events
     animation_->Step();
     // 9. late per-frame hooks

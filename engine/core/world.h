@@ -28,6 +28,8 @@ class AudioSystem;
 class Input;
 class KeyValueStore;
 class RenderSystem;
+class PhysicsWorld;
+class NavWorld;
 class SceneManager;
 class TweenManager;
 class UiSystem;
@@ -62,6 +64,9 @@ public:
     UiSystem& ui() { return *ui_; }
     /// Fingers, pointer, keys: fed by the front end or automation, delivered at step 3.
     Input& input() { return *input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    /// Navigation mesh, its cache and the agents (engine/nav/nav_world.h).
+    NavWorld& nav() { return *nav_; }
 
     /// Runs one frame of `unscaledDt` seconds (clamped to the maximum frame time). `drawFrame` is step 11.
     void Frame(double unscaledDt, const std::function<void()>& drawFrame = {});
@@ -80,6 +85,7 @@ private:
     bool paused_ = false;
     bool inEndOfFrame_ = false;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<NavWorld> nav_;
     SceneGraph graph_;
     Scheduler scheduler_;
     std::unique_ptr<TweenManager> tweens_;
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<RenderSystem> render_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<PhysicsWorld> physics_;
 };
 
 }  // namespace engine

@@ -247,8 +247,7 @@ struct SceneManager::Builder : ReferenceResolver {
 
     void Finish() {
         ResolveAll();
-        for (SceneObject* root : roots)
-            if (ResolveHandle(root->handle())) graph.ActivateNew(*root);
+        graph.ActivateNew(roots);
     }
 };
 

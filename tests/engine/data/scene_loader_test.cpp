@@ -18,6 +18,7 @@ struct ProbeRow {
 };
 
 std::vector<std::string> g_created;
+size_t g_probesFoundByFirstCreate = 0;
 
 // A component with one field of each kind the loader handles; records its creation order.
 class Probe : public Component {
@@ -27,6 +28,7 @@ public:
             .Field("child", &Probe::child).Field("rows", &Probe::rows).Field("spawn", &Probe::spawn);
     }
     void OnCreate() override {
+        if (g_created.empty()) g_probesFoundByFirstCreate = FindObjectsOfType<Probe>().size();
         g_created.push_back(label);
         peerAtCreate = peer.get();
     }
@@ -80,6 +82,7 @@ TEST_F(SceneLoading, BuildsObjectsIncludesTemplatesAndReferencesBothWays) {
     EXPECT_EQ(placed->peer.get(), ProbeAt("/PlacedEnemy/Body"));
     EXPECT_EQ(ProbeAt("/PlacedEnemy/Body")->peer.get(), placed);
 
+    EXPECT_EQ(g_probesFoundByFirstCreate, 5u) << "the first creation hook finds every active object of the scene";
     // Creation hooks ran in scene order, and the inactive object's waits for its activation.
     EXPECT_EQ(g_created, (std::vector<std::string>{"first", "second", "from include", "placed", "body"}));
     world->graph().FindByPath("/Hidden", nullptr)->SetActive(true);

@@ -1,0 +1,139 @@
+#include "engine/nav/nav_cache.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/nav/nav_build.h"
+#include "engine/util/log.h"
+
+namespace engine {
+namespace {
+
+constexpr char kMagic[4] = {'I', 'P', 'N', 'M'};
+constexpr uint32_t kFormatVersion = 1;
+
+struct FileHeader {
+    char magic[4];
+    uint32_t version;
+    uint64_t key;
+    uint64_t payloadSize;
+    uint64_t payloadHash;
+};
+static_assert(sizeof(FileHeader) == 32);
+
+}  // namespace
+
+NavMeshCache::NavMeshCache(std::string folder) : folder_(std::move(folder)) {}
+
+std::string NavMeshCache::FilePath(uint64_t key) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016" PRIx64 ".bin", key);
+    return folder_ + "/" + name;
+}
+
+void NavMeshCache::Remember(uint64_t key, NavTileData data) {
+    memory_.remove_if([key](const auto& e) { return e.first == key; });
+    memory_.emplace_front(key, std::move(data));
+    if (memory_.size() > kMemoryEntries) memory_.pop_back();
+}
+
+NavMeshCache::Lookup NavMeshCache::Find(uint64_t key) {
+    Lookup found;
+    for (auto it = memory_.begin(); it != memory_.end(); ++it) {
+        if (it->first != key) continue;
+        memory_.splice(memory_.begin(), memory_, it);
+        found.data = memory_.front().second;
+        found.source = Source::Memory;
+        return found;
+    }
+    if (folder_.empty()) return found;
+    std::error_code ec;
+    const std::string path = FilePath(key);
+    if (!std::filesystem::exists(path, ec)) return found;
+    std::string problem;
+    found.data = ReadFile(key, problem);
+    if (!found.data) {
+        log::Warning("navigation cache file ", path, " is damaged (", problem, "); rebuilding");
+        found.damagedFile = true;
+        return found;
+    }
+    found.source = Source::Disk;
+    Remember(key, found.data);
+    return found;
+}
+
+NavTileData NavMeshCache::ReadFile(uint64_t key, std::string& problem) const {
+    const std::string path = FilePath(key);
+    std::error_code ec;
+    const uintmax_t fileSize = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
+        problem = "cannot be opened";
+        return nullptr;
+    }
+    FileHeader h{};
+    if (fileSize < sizeof h || !in.read(reinterpret_cast<char*>(&h), sizeof h)) {
+        problem = "shorter than its header";
+        return nullptr;
+    }
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kFormatVersion) {
+        problem = "wrong magic number or format version";
+        return nullptr;
+    }
+    if (h.key != key) {
+        problem = "written for another input";
+        return nullptr;
+    }
+    // The size field is checked against the file before anything is allocated from it.
+    if (h.payloadSize != fileSize - sizeof h) {
+        problem = "payload is " + std::to_string(fileSize - sizeof h) + " bytes, header says " +
+                  std::to_string(h.payloadSize);
+        return nullptr;
+    }
+    auto data = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(h.payloadSize));
+    if (!in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(data->size()))) {
+        problem = "could not be read";
+        return nullptr;
+    }
+    if (HashBytes(data->data(), data->size()) != h.payloadHash) {
+        problem = "checksum mismatch";
+        return nullptr;
+    }
+    return data;
+}
+
+void NavMeshCache::Store(uint64_t key, NavTileData data) {
+    Remember(key, data);
+    if (folder_.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::string path = FilePath(key);
+    const std::string temp = path + ".tmp";
+    FileHeader h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.version = kFormatVersion;
+    h.key = key;
+    h.payloadSize = data->size();
+    h.payloadHash = HashBytes(data->data(), data->size());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
+        out.close();
+        if (!out) {
+            log::Warning("could not write navigation cache file ", temp);
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        log::Warning("could not write navigation cache file ", path, ": ", ec.message());
+        std::filesystem::remove(temp, ec);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// ZEBGameManager: the hub of a game scene (an island, the port or the open sea). The player profile starts it
+// once the profile is loaded (InitializeGame); it places the player's controller (the officer on land, the
+// ship at sea), keeps what other parts reach through it (live controller, POIs, camera, the scene's area),
+// handles death and resurrection, toggles the map view, shows and hides POIs, and loads scenes cleanly.
+//
+// It lives and dies with its scene. Its delayed calls are tweening-library calls (killed by LoadSceneCleanly
+// and the next scene's start); pausing or resuming the application stores the active scene's name under
+// "SCENE_TO_LOAD_AFTER_SPLASH_SCREEN" so the next cold start returns there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/codec.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/math/vec.h"
+#include "src/game/shared_types.h"
+
+class CameraFollow;
+class ChestPoi;
+class ChestRVPoi;
+class PlayerController;
+class PlayerControllerBase;
+class PlayerControllerBoat;
+class PoiBase;
+class TransitionPoi;
+
+class ZEBGameManager : public engine::Component {
+public:
+    static constexpr const char* kSceneToLoadAfterSplashKey = "SCENE_TO_LOAD_AFTER_SPLASH_SCREEN";
+    static constexpr const char* kLevelStartKeyPrefix = "GA_EVENT_STARTTIME_";
+
+    static void Reflect(engine::ClassBuilder<ZEBGameManager>& c);
+    static ZEBGameManager* Instance();
+
+    Area activeArea = Area::Area1;  ///< the area this scene represents; set in the scene
+    engine::TemplateRef playerPrefab;      ///< the officer
+    engine::TemplateRef playerShipPrefab;  ///< the ship
+    engine::Ref<PlayerController> pc;
+    engine::Ref<PlayerControllerBoat> pcBoat;
+    engine::Ref<PlayerControllerBase> pcBase;  ///< whichever controller is live
+    engine::Vec3 deathPos;
+    engine::Ref<ChestPoi> chestPoiForBoss;
+    float globalTimescale = 1;  ///< the normal time scale, restored by every pausing panel
+    std::vector<engine::Ref<PoiBase>> poiBases;
+    engine::Ref<TransitionPoi> transitionPoi;  ///< the scene's first transition POI (the harbour)
+    engine::Ref<CameraFollow> cameraFollow;
+    engine::Ref<engine::Transform> cameraMapTransform;
+    bool isShowingMap = false;
+    engine::Vec3 onShowMapCameraOffset{0, 250, -80};
+    engine::Vec3 offsetOld;
+    engine::Vec3 scaleOfStacksParent{1, 1, 1};
+    engine::Ref<engine::SceneObject> missionProgressBarsWorldSpace;
+    std::vector<engine::Ref<ChestRVPoi>> chestPois;
+    std::vector<engine::Ref<TransitionPoi>> transitionPois;
+    engine::Ref<TransitionPoi> lastVisited;
+
+    void OnAppPause(bool paused) override;
+
+    void InitializeGame();
+    void SpawnPlayer(bool isRespawn);
+    void ResurrectPlayer();
+    void OnPlayerDied();
+    /// Toggles the map view (the HUD's map button and its back button).
+    void ZoomOutCameraToShowMap();
+    void TogglePois(bool state);
+    /// Shows or hides the first POI of that kind; nothing when the scene has none.
+    void TogglePoi(PoiType type, bool state);
+    /// Kills every tween (none completes) and loads the scene in place of this one.
+    void LoadSceneCleanly(const std::string& sceneName);
+    const std::vector<engine::Ref<ChestRVPoi>>& GetRvPois() const { return chestPois; }
+    static bool FastApproximately(float a, float b, float threshold);
+
+private:
+    void SpawnBoat(bool isRespawn);
+    void PlaceBoat(bool isRespawn);
+    void SendLevelStartEventOnce();
+    void ShowPoi(PoiBase& poi, bool state);
+};

@@ -1,0 +1,8 @@
+#include "src/player/player_health.h"
+
+void PlayerHealth::Reflect(engine::ClassBuilder<PlayerHealth>& c) {
+    c.Field("isDead", &PlayerHealth::isDead).Method("SetValues", &PlayerHealth::SetValues);
+}
+ENGINE_REGISTER(PlayerHealth, "PlayerHealth");
+
+void PlayerHealth::SetValues() {}

@@ -1,0 +1,16 @@
+// PlayerHealth: the controller's health as the game manager and the profile reach it (the death mark, the
+// reset for a new level). Damage and regeneration come with player combat.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+class PlayerHealth : public engine::Component {
+public:
+    static void Reflect(engine::ClassBuilder<PlayerHealth>& c);
+
+    bool isDead = false;
+
+    /// (Re)initialises health from the current level; filled in with player combat.
+    void SetValues();
+};

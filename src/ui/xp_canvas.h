@@ -1,0 +1,20 @@
+// XPCanvas as the profile and the game manager reach it: the experience bar's redraw and level-up hooks.
+// The bar, the level-up panel and its rewards come with the experience bar's own work.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/ui/canvas_group.h"
+
+class XPCanvas : public engine::Component {
+public:
+    static void Reflect(engine::ClassBuilder<XPCanvas>& c);
+    static XPCanvas* Instance();
+
+    engine::Ref<engine::CanvasGroup> cg;  ///< the experience bar; faded on death and spawn
+
+    void RefreshXp();
+    void LevelUpHappened();
+    /// Records the reward of `playerLevel` as pending (false) or collected (true).
+    void LevelUpTest(int playerLevel, bool isCollected);
+};
