@@ -28,8 +28,9 @@ Value PathOf(const engine::SceneObject* o) { return o ? Value(o->Path()) : Value
 
 Value Vector(engine::Vec2 v) { return Value::Array{v.x, v.y}; }
 
+/// The reply to queued input: the frame whose input delivery will take it.
 Value Queued(engine::World& world) {
-    return Value::Object{{"queued", true}, {"frame", world.time().frameCount}};
+    return Value::Object{{"queued", true}, {"frame", world.time().frameCount + 1}};
 }
 
 engine::Joystick& JoystickOf(const Request& req) {

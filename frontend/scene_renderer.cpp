@@ -1,7 +1,9 @@
 #include "frontend/scene_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/core/scene_graph.h"
 #include "engine/render/camera.h"
@@ -13,33 +15,20 @@
 namespace frontend {
 namespace {
 
-constexpr GLuint kInstanceModel = 3, kInstanceColor = 7, kInstanceParams = 8;
+constexpr GLuint kInstanceModel = 3, kInstanceColor = 7, kInstanceParams = 8, kInstanceNormal = 10;
 constexpr float kReferenceHeight = engine::Canvas::kReferenceResolution.y;
 
+// Flat shading: light is worked out per face on its first vertex (the provoking one, see mesh_cache.h) and
+// held across it; a face seen from behind (translucent meshes are drawn from both sides) is lit as its front.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
+layout(location = 9) in vec3 aFaceNormal;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+layout(location = 10) in mat3 iNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vColor;
-flat out vec2 vLook;
-void main() {
-    vec4 world = iModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vColor = aColor * iColor;
-    vLook = iParams.xy;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Flat shading: the face normal from the derivatives of the world position, turned towards the viewer.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec4 vColor;
-flat in vec2 vLook;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 uniform bool uOrthographic;
@@ -49,28 +38,37 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[4];
 uniform vec3 uPointColor[4];
-out vec4 fragColor;
+out vec4 vColor;
+flat out vec3 vLight;
 void main() {
-    vec3 base = vColor.rgb;
-    float grey = dot(base, vec3(0.299, 0.587, 0.114));
-    base = mix(base, vec3(grey), clamp(vLook.x, 0.0, 1.0));
-    float alpha = clamp(vColor.a, 0.0, 1.0);
-    if (vLook.y > 0.5) {
-        fragColor = vec4(base, alpha);
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+    vec4 base = aColor * iColor;
+    float grey = dot(base.rgb, vec3(0.299, 0.587, 0.114));
+    vColor = vec4(mix(base.rgb, vec3(grey), clamp(iParams.x, 0.0, 1.0)), base.a);
+    if (iParams.y > 0.5) {
+        vLight = vec3(1.0);
         return;
     }
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toViewer = uOrthographic ? -uCameraForward : uCameraPosition - vWorld;
+    vec3 n = normalize(iNormalMatrix * aFaceNormal);
+    vec3 toViewer = uOrthographic ? -uCameraForward : uCameraPosition - world.xyz;
     if (dot(n, toViewer) < 0.0) n = -n;
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
     for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPositionRange[i].xyz - vWorld;
+        vec3 d = uPointPositionRange[i].xyz - world.xyz;
         float dist = length(d);
         float fade = clamp(1.0 - dist / uPointPositionRange[i].w, 0.0, 1.0);
         light += uPointColor[i] * fade * fade * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
-    fragColor = vec4(min(base * light, vec3(1.0)), alpha);
+    vLight = light;
 }
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec4 vColor;
+flat in vec3 vLight;
+out vec4 fragColor;
+void main() { fragColor = vec4(min(vColor.rgb * vLight, vec3(1.0)), clamp(vColor.a, 0.0, 1.0)); }
 )";
 
 // Inverted hull: back faces pushed out along the welded normals by a fixed number of pixels.
@@ -104,6 +102,28 @@ bool Mirrored(const engine::Mat4& m) {
     float det = a[0][0] * (a[1][1] * a[2][2] - a[2][1] * a[1][2]) - a[1][0] * (a[0][1] * a[2][2] - a[2][1] * a[0][2]) +
                 a[2][0] * (a[0][1] * a[1][2] - a[1][1] * a[0][2]);
     return det < 0;
+}
+
+/// The inverse transpose of the matrix's rotation and scale, column by column: it keeps normals at right
+/// angles to their faces under non-uniform scale. Singular matrices give zeros (their faces have no area).
+void NormalMatrix(const engine::Mat4& m, float (&out)[9]) {
+    const auto& a = m.m;  // a[column][row]
+    const float c00 = a[1][1] * a[2][2] - a[2][1] * a[1][2], c01 = a[2][1] * a[0][2] - a[0][1] * a[2][2],
+                c02 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+    const float det = a[0][0] * c00 + a[1][0] * c01 + a[2][0] * c02;
+    if (std::abs(det) < 1e-12f) {
+        std::fill(out, out + 9, 0.0f);
+        return;
+    }
+    const float inv = 1 / det;
+    // The cofactors (cof[row][column]) over the determinant are the inverse's transpose.
+    const float cof[3][3] = {{c00, c01, c02},
+                             {a[2][0] * a[1][2] - a[1][0] * a[2][2], a[0][0] * a[2][2] - a[2][0] * a[0][2],
+                              a[1][0] * a[0][2] - a[0][0] * a[1][2]},
+                             {a[1][0] * a[2][1] - a[2][0] * a[1][1], a[2][0] * a[0][1] - a[0][0] * a[2][1],
+                              a[0][0] * a[1][1] - a[1][0] * a[0][1]}};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * inv;
 }
 
 engine::MeshPtr MeshOf(const engine::Renderer& r) {
@@ -205,9 +225,22 @@ void SceneRenderer::Draw(const View& view, const Lighting& lighting, RenderStats
     auto byMesh = [](const Item* a, const Item* b) {
         return a->mesh != b->mesh ? a->mesh < b->mesh : a->mirrored < b->mirrored;
     };
-    std::sort(opaque.begin(), opaque.end(), byMesh);
-    std::sort(outlined.begin(), outlined.end(), byMesh);
     auto distance = [&](const Item* i) { return (i->center - view.position).SqrMagnitude(); };
+    // Opaque runs go near to far (by their nearest member), each near to far inside, so the depth test
+    // throws away hidden pixels before they are shaded; a big ground's centre is far, so it comes late.
+    std::unordered_map<const GpuMesh*, float> nearest;
+    for (const Item* i : opaque) {
+        auto [it, added] = nearest.try_emplace(i->mesh, distance(i));
+        if (!added) it->second = std::min(it->second, distance(i));
+    }
+    std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+        if (a->mesh != b->mesh) {
+            float na = nearest[a->mesh], nb = nearest[b->mesh];
+            return na != nb ? na < nb : a->mesh < b->mesh;
+        }
+        return a->mirrored != b->mirrored ? a->mirrored < b->mirrored : distance(a) < distance(b);
+    });
+    std::sort(outlined.begin(), outlined.end(), byMesh);
     std::stable_sort(translucent.begin(), translucent.end(),
                      [&](const Item* a, const Item* b) { return distance(a) > distance(b); });
 
@@ -222,6 +255,7 @@ void SceneRenderer::Draw(const View& view, const Lighting& lighting, RenderStats
             in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
             in.params[0] = i->effect, in.params[1] = i->unlit ? 1.0f : 0.0f;
             in.params[2] = i->outlineWidth * pixelScale, in.params[3] = 0;
+            NormalMatrix(i->model, in.normal);
         }
     instanceBuffer_.Upload(GL_ARRAY_BUFFER, instances_.data(), instances_.size() * sizeof(Instance));
     instanceOffset_ = 0;
@@ -237,6 +271,7 @@ void SceneRenderer::Draw(const View& view, const Lighting& lighting, RenderStats
         }
     };
 
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -290,9 +325,15 @@ void SceneRenderer::DrawRun(const std::vector<const Item*>& items, size_t first,
     glVertexAttribPointer(kInstanceParams, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<const void*>(base + offsetof(Instance, params)));
     glVertexAttribDivisor(kInstanceParams, 1);
+    for (GLuint c = 0; c < 3; ++c) {
+        glEnableVertexAttribArray(kInstanceNormal + c);
+        glVertexAttribPointer(kInstanceNormal + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, normal) + c * 12));
+        glVertexAttribDivisor(kInstanceNormal + c, 1);
+    }
     // The engine's front faces run clockwise; a mirroring matrix turns them round.
     glFrontFace(items[first]->mirrored ? GL_CCW : GL_CW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, count);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
     glBindVertexArray(0);
     instanceOffset_ += last - first;
     ++stats.drawCalls;

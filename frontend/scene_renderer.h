@@ -59,6 +59,7 @@ private:
         float model[16];
         float color[4];
         float params[4];  ///< x grey-out, y unlit, z outline width in pixels
+        float normal[9];  ///< normal matrix, column-major
     };
 
     void Gather(const engine::Renderer& renderer);

@@ -1,6 +1,8 @@
 #include "frontend/window.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include "engine/util/log.h"
 
@@ -18,6 +20,18 @@ bool StartVideo(const char* driver, std::string& error) {
         return false;
     }
     return true;
+}
+
+/// Keeps every library loaded so far (the GL driver among them) for the life of the process. Unloading the
+/// driver when the last window closes would only load it again for the next window, and in the sanitizer
+/// build it would turn what the driver's statics still hold into reported leaks.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace
@@ -72,6 +86,7 @@ bool Window::Create(const WindowConfig& config, std::string& error) {
         error += name + ": OpenGL " + std::to_string(epoxy_gl_version()) + " is below 3.3; ";
         return false;
     }
+    PinLoadedLibraries();
     vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
     return true;
