@@ -8,8 +8,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr float kStepRadians = 4 * engine::kDeg2Rad;
-
 /// Where the ray from `c` (inside the square or on its border) at `angle` leaves the unit square.
 Vec2 Exit(Vec2 c, float angle) {
     Vec2 d{std::cos(angle), std::sin(angle)};
@@ -28,7 +26,8 @@ void Quad(std::vector<Vec2>& out, Vec2 lo, Vec2 hi) {
 /// A fan around `c` from angle `start`, turning by `sweep` radians (negative = clockwise).
 std::vector<Vec2> Sector(Vec2 c, float start, float sweep) {
     std::vector<float> angles{start, start + sweep};
-    // The square's corners must be points of the outline, or the fan would cut across them.
+    // Between corners the outline is a straight edge, so the start, the end and the corners passed on the
+    // way are all the points it needs (at most six triangles).
     for (Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
         Vec2 d = corner - c;
         if (d.SqrMagnitude() < 1e-12f) continue;
@@ -38,8 +37,6 @@ std::vector<Vec2> Sector(Vec2 c, float start, float sweep) {
             if ((candidate - start) * (candidate - start - sweep) < 0) angles.push_back(candidate);
         }
     }
-    int steps = static_cast<int>(std::ceil(std::abs(sweep) / kStepRadians));
-    for (int i = 1; i < steps; ++i) angles.push_back(start + sweep * i / steps);
     std::sort(angles.begin(), angles.end());
     if (sweep < 0) std::reverse(angles.begin(), angles.end());
     std::vector<Vec2> out;

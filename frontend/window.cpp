@@ -47,6 +47,13 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     }
     for (int i = 0; i < tries; ++i) {
         if (!StartVideo(order[i], error)) continue;
+        // Without a display SDL settles on its offscreen driver by itself: an invisible window is no window
+        // to play in, so it counts only when asked for.
+        if (!order[i] && !userChoseDriver && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            error += "no display; ";
+            continue;
+        }
         std::unique_ptr<Window> w(new Window());
         if (w->Create(config, error)) {
             error.clear();

@@ -1,8 +1,8 @@
 // A World reading tests/fixtures, drawn by a hidden Frontend of 540 x 960 (the game's default window).
 //
-// The window comes from SDL's choice of driver; under ctest that is SDL_VIDEODRIVER=offscreen (EGL, no
-// display). A machine on which no OpenGL 3.3 core context can be made at all skips these tests with SDL's
-// reason; anything else that fails (the font, a shader) fails the test.
+// The window comes from SDL's offscreen driver (EGL, no display needed; also what ctest's SDL_VIDEODRIVER
+// names), or else from any driver SDL finds. A machine on which no OpenGL 3.3 core context can be made at
+// all skips these tests with SDL's reason; anything else that fails (the font, a shader) fails the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@ protected:
         std::string error;
         frontend::WindowConfig probe;
         probe.visible = false;
+        probe.offscreenFirst = true;
         noGl() = frontend::Window::Open(probe, error) ? std::string() : error;
     }
 
@@ -30,6 +31,7 @@ protected:
         world = std::make_unique<engine::World>(engine::WorldConfig{IP_TEST_FIXTURES, ""});
         frontend::FrontendConfig config;
         config.window.visible = false;
+        config.window.offscreenFirst = true;
         config.window.vsync = false;
         config.audio = false;
         std::string error;

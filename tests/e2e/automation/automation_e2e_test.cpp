@@ -371,12 +371,15 @@ TEST_F(GameBinary, WithoutHeadlessOpensTheWindowOrSaysWhyNotAndRunsHeadless) {
     EXPECT_NE(r.err.find("window (offscreen)"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << r.out;
 
-    // SDL's dummy driver gives windows without OpenGL: no window, and the run goes on headless.
-    r = Run(args, {"SDL_VIDEODRIVER=dummy", "DISPLAY", "WAYLAND_DISPLAY"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("no window ("), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << r.out;
+    // No display: SDL would settle on its offscreen driver, which is no window to play in. And SDL's dummy
+    // driver gives windows without OpenGL. Either way the run says so and goes on headless.
+    for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=dummy"}) {
+        r = Run(args, {driver, "DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("no window ("), std::string::npos) << driver << ": " << r.err;
+        EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("frames: 3\nsimulated seconds: 0.100\n"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace
