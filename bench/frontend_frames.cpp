@@ -4,9 +4,10 @@
 // pins itself to two CPUs and, unless told otherwise, asks for the software rasteriser with two threads.
 //
 // Cases: the first island ("HcGame_LVL1" from the data folder, as far as it is built), and a busier island
-// made here, sized for the finished game: 900 renderers (houses, trees, crates, pickups), 40 characters with
-// world-space name plates and health bars, four particle effects, a 64 x 64 fog plane recoloured five times
-// a second, outlined POIs, and a HUD of 60 images and 25 labels with a clock that changes every frame.
+// made here, sized for a finished island: 670 renderers (120 houses, 60 trees, 260 cash cubes, eight outlined
+// POI pads, 40 characters) with the characters' world-space name plates and health bars, four particle
+// effects, a 64 x 64 fog plane recoloured five times a second, and a HUD of 60 images and 25 labels with a
+// clock that changes every frame.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <stdlib.h>
