@@ -17,11 +17,12 @@ struct RenderStats {
     int uiQuads = 0;
 };
 
-/// The scene's lights as the shaders take them.
+/// The scene's lights as the shaders take them. Without a directional light the colour below lights the
+/// scene from the direction a new scene's sun has.
 struct Lighting {
     static constexpr int kMaxPointLights = 4;
-    engine::Vec3 direction{0.38f, -0.77f, 0.51f};  ///< the way the light travels (normalised)
-    engine::Vec3 color{1, 0.96f, 0.9f};            ///< colour x intensity
+    engine::Vec3 direction;              ///< the way the light travels (normalised)
+    engine::Vec3 color{1, 0.96f, 0.9f};  ///< colour x intensity
     engine::Vec3 ambient{0.34f, 0.36f, 0.42f};
     int pointCount = 0;
     engine::Vec4 pointPositionRange[kMaxPointLights];  ///< xyz position, w range

@@ -1,10 +1,12 @@
 // The window's life: losing focus or minimising pauses the world until the window is back (automation's
-// own pause stays), closing asks to quit, and a resized window re-lays out the UI to its new pixels.
+// own pause stays), closing asks to quit, F11 toggles fullscreen, and a resized window re-lays out the UI
+// to its new pixels.
 #include <gtest/gtest.h>
 
 #include "engine/core/api.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "support/frontend_fixture.h"
@@ -82,6 +84,25 @@ TEST_F(WindowTest, ClosingTheWindowAsksToQuit) {
     SDL_PushEvent(&quit);
     EXPECT_FALSE(fe->PumpEvents());
     EXPECT_FALSE(fe->PumpEvents()) << "and stays asked";
+}
+
+TEST_F(WindowTest, F11TogglesFullscreenAndIsNotGameInput) {
+    auto f11 = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+    };
+    f11(SDL_KEYDOWN);
+    f11(SDL_KEYUP);
+    fe->PumpEvents();
+    EXPECT_TRUE(fe->window().fullscreen());
+    Frames(1);
+    EXPECT_FALSE(world->input().GetKeyDown("F11")) << "the window's own key";
+    f11(SDL_KEYDOWN);
+    fe->PumpEvents();
+    EXPECT_FALSE(fe->window().fullscreen());
 }
 
 TEST_F(WindowTest, ResizingRelaysTheUiOutInTheNewPixels) {
