@@ -43,7 +43,7 @@ void DebugMode::Reflect(engine::ClassBuilder<DebugMode>& c) {
         .Method("AddMoneyAction", &DebugMode::AddMoneyAction)
         .Method("ClearSavesAction", &DebugMode::ClearSavesAction)
         .Method("HapticsOnOff", &DebugMode::HapticsOnOff)
-        .Method("OpenDebugView", &DebugMode::OpenDebugView);
+        .Method("OpenDebugPanel", &DebugMode::OpenDebugPanel);
 }
 ENGINE_REGISTER(DebugMode, "DebugMode");
 
@@ -117,7 +117,7 @@ void DebugMode::HapticsOnOff() {
     engine::log::Info("Haptics on: ", haptics->isHapticOn ? "true" : "false");
 }
 
-void DebugMode::OpenDebugView() {
+void DebugMode::OpenDebugPanel() {
     CanvasManager* canvas = CanvasManager::Instance();
     auto* view = GetComponent<engine::CanvasGroup>();
     if (!canvas || !view) {

@@ -1,7 +1,7 @@
 // DebugMode: the test panel, one of the HUD's views (its own object carries the view group). Its buttons grant
 // currencies and experience, switch haptics, load any scene cleanly and start a full reset; they are bound when
 // the panel first becomes active. The HUD opens it with the hidden debug button, the desktop window with F1
-// (OpenDebugView).
+// (OpenDebugPanel).
 #pragma once
 
 #include <string>
@@ -49,7 +49,7 @@ public:
     void ClearSavesAction();
     void HapticsOnOff();
     /// Shows the panel's view with control given back, as the debug button does; nothing when it is shown.
-    void OpenDebugView();
+    void OpenDebugPanel();
 
 private:
     void Bind(const engine::Ref<engine::Button>& button, std::function<void()> action);

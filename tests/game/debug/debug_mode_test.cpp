@@ -1,8 +1,11 @@
 // The debug panel through the automation interface on the first island: opened from the HUD (the hidden button's
-// target, F1's method), its grants as the HUD shows them, the haptics switch and the scene buttons.
+// target, the window's F1), its grants as the HUD shows them, the haptics switch and the scene buttons.
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas_group.h"
 #include "engine/util/log.h"
+#include "frontend/input_mapper.h"
+#include "game/game_start_support.h"
 #include "game/scenarios/session.h"
 
 namespace {
@@ -15,7 +18,7 @@ protected:
         session.Load("HcGame_LVL1");
         session.Step(20);
         session.Call("/Officer", "PlayerCarryMultiple", "InitUi");
-        session.Call(kPanel, "DebugMode", "OpenDebugView");
+        session.Call(kPanel, "DebugMode", "OpenDebugPanel");
         session.Step(15);
     }
     void Press(const std::string& button) {
@@ -42,7 +45,7 @@ TEST_F(Debug, ThePanelIsAViewOfTheHudAndItsBackButtonReturnsToTheGame) {
     EXPECT_NEAR(session.Field(kPanel, "CanvasGroup", "alpha").AsDouble(), 1, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
     EXPECT_TRUE(session.Field("/Officer", "PlayerController", "isControllable").AsBool()) << "control given back";
-    session.Call(kPanel, "DebugMode", "OpenDebugView");
+    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
     EXPECT_FALSE(log.Has(engine::LogLevel::Warning, "already shown")) << "F1 on an open panel does nothing";
 
     session.Click(std::string(kPanel) + "/Panel/BackButton");
@@ -99,7 +102,7 @@ TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
     session.Step(1);
     EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
 
-    session.Call(kPanel, "DebugMode", "OpenDebugView");
+    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
     session.Step(15);
     session.Click(std::string(kPanel) + "/Panel/OpenSea");
     session.Step(1);
@@ -115,4 +118,15 @@ TEST_F(Debug, ClearingTheSavesGoesThroughTheResetScene) {
     session.Step(45);  // the reset deletes the store, then the game starts again from the splash
     EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Splash");
     EXPECT_FALSE(session.Stored("playerProfile").Get("exists").AsBool());
+}
+
+TEST(DebugKey, F1InTheWindowOpensThePanelOfEveryGameScene) {
+    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
+        engine::LogCapture log;
+        auto world = gametest::WorldWithScene(scene);
+        EXPECT_EQ(frontend::InputMapper::CallDebugHook(*world), 1) << scene << ": one panel answers F1";
+        gametest::Step(*world, 15);
+        EXPECT_FLOAT_EQ(gametest::At<engine::CanvasGroup>(kPanel)->alpha(), 1) << scene;
+        EXPECT_EQ(log.Errors(), 0) << scene;
+    }
 }
