@@ -36,6 +36,8 @@ void SetShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
 }  // namespace
 
 void GameManager::OnStart() {
+    // A reload ends the crash slow motions before they restore the speed; each attempt starts at normal speed.
+    engine::Time::SetTimeScale(1);
     SetShown(failTextGO, false);
     SetShown(restartingTextGO, false);
     SetShown(onWinButtonObj, false);

@@ -1,7 +1,8 @@
 // GameManager: the car-chase minigame's own manager (scene object tagged "GM"; not the islands' ZEBGameManager).
 // It runs the win and loss sequences that the cars start, counts the pickups the police car collects, and
 // leaves the scene: after a win through the win button (to `sceneToLoadOnWin`), after a loss by reloading
-// the minigame itself 2 s of scaled time later. The pickup count is stored only on a win.
+// the minigame itself 2 s of scaled time later. The pickup count is stored only on a win. Every attempt starts
+// at time scale 1, also when a reload cut a slow motion short.
 //
 // Win, Lose and SlowDownPoliceCar are coroutines; start them on the manager
 // (`gm->StartCoroutine(gm->Lose())`) so that they outlive the car that ended the run.

@@ -197,6 +197,20 @@ TEST_F(Police, ClosingOnTheThiefFromBehindWins) {
     EXPECT_TRUE(thief->crashedBool);
 }
 
+TEST_F(Police, PassingTheThiefWithoutRammingItEntersItsPassingTriggerAndLoses) {
+    PoliceCar* police = Drive<PoliceCar>({kLane, 0, 0});
+    AiCar* thief = Parked({-kLane, 0, -10}, 15);
+    thief->object().SetTag("Thief");
+    thief->passingTrigger->SetActive(true);
+    StepSeconds(1);
+    EXPECT_EQ(police->rightAiCar, thief) << "alongside, but no swipe";
+    EXPECT_FALSE(gm->_lose);
+    StepSeconds(1);
+    EXPECT_TRUE(gm->_lose);
+    EXPECT_FALSE(police->finished);
+    EXPECT_LT(police->transform().position().z, thief->transform().position().z - 5) << "it has passed the thief";
+}
+
 TEST_F(Police, TheEndAndThePassingTriggerEndTheRun) {
     struct Case {
         bool fiveLives;
