@@ -116,6 +116,7 @@ engine::Component& Request::Component(engine::SceneObject& object) const {
 Automation::Automation(Runner& runner) : runner_(runner) {
     RegisterWorldCommands(*this);
     RegisterObjectCommands(*this);
+    RegisterInputCommands(*this);
     Register("commands", [this](const Request&) {
         Value names = Value::MakeArray();
         for (const std::string& n : CommandNames()) names.PushBack(n);

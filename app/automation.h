@@ -7,10 +7,10 @@
 // server carries on. Replies are the only thing written to the reply stream.
 //
 // The command table is the one place that maps a command name to its handler. The core commands (scenes,
-// frames, objects, fields, methods, store, log, clocks) are registered by the constructor; other modules add
-// theirs with Register. A handler reads its arguments through Request, whose accessors throw CommandError
-// for anything missing or malformed; the server turns that into the error reply. The exception never leaves
-// the server.
+// frames, objects, fields, methods, input, store, log, clocks) are registered by the constructor; other
+// modules add theirs with Register (the desktop front end adds "screenshot", app/desktop.h). A handler reads
+// its arguments through Request, whose accessors throw CommandError for anything missing or malformed; the
+// server turns that into the error reply. The exception never leaves the server.
 #pragma once
 
 #include <cstdint>
@@ -97,5 +97,7 @@ void MergeInto(engine::Value& out, engine::Value members);
 // The core command sets, registered by the Automation constructor.
 void RegisterWorldCommands(Automation& automation);   ///< scenes, frames, clocks, pause, store, log, quit
 void RegisterObjectCommands(Automation& automation);  ///< objects, flags, transforms, fields, methods
+/// Fingers, taps, keys, the joystick, the over-UI hit test and the input state (app/automation_input.cpp).
+void RegisterInputCommands(Automation& automation);
 
 }  // namespace app

@@ -87,9 +87,11 @@ const OptionSpec kOptions[] = {
      }},
     {"--scene", "NAME", "scene to load at start (default: build index 0; with --automation: none)",
      [](Options& o, const std::string& v) { return ApplyText(o.scene, "--scene", v); }},
-    {"--frames", "N", "frames to run before the summary (default 1)", ApplyFrames},
+    {"--frames", "N", "frames to run before the summary (default 1; in the window: until it is closed)", ApplyFrames},
     {"--seconds", "S", "seconds of frame time to run: ceil(S / frame time) frames", ApplySeconds},
     {"--frame-time", "S", "seconds per headless frame (default 1/30)", ApplyFrameTime},
+    {"--screenshot", "FILE", "run the frames like --headless, then draw the last one into a PNG (no display needed)",
+     [](Options& o, const std::string& v) { return ApplyText(o.screenshot, "--screenshot", v); }},
     {"--seed", "N", "seed of the game's random numbers (default: fixed when headless, else the clock)", ApplySeed},
     {"--save-dir", "DIR", "folder of the store and other save files (default $XDG_DATA_HOME/island-patrol)",
      [](Options& o, const std::string& v) { return ApplyText(o.saveDir, "--save-dir", v); }},
@@ -159,11 +161,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const Environ
         r.error = "give --frames or --seconds, not both";
     } else if (o.automation && (o.frames || o.seconds)) {
         r.error = "--frames and --seconds do not apply to --automation; use the \"step\" command";
+    } else if (o.automation && !o.screenshot.empty()) {
+        r.error = "--screenshot does not apply to --automation; use the \"screenshot\" command";
     }
     if (!r.ok()) return r;
     if (o.seedFromClock) {
-        o.seedFromClock = !o.headless;
-        o.seed = o.headless ? DefaultHeadlessSeed() : env.clockSeed;
+        // A screenshot run is a headless run that also draws: it repeats too.
+        bool repeatable = o.headless || !o.screenshot.empty();
+        o.seedFromClock = !repeatable;
+        o.seed = repeatable ? DefaultHeadlessSeed() : env.clockSeed;
     }
     if (o.saveDir.empty()) o.saveDir = DefaultSaveDir(env);
     if (o.saveDir.empty()) r.error = "no save folder: set HOME or XDG_DATA_HOME, or give --save-dir";
@@ -174,7 +180,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const Environ
 std::string UsageText() {
     std::string text =
         "Usage: island-patrol [options]\n"
-        "Island Patrol. The window comes with the desktop front end; until then every run is headless.\n\n";
+        "Island Patrol. Opens a window when there is a display; otherwise (or with --headless) runs the frames\n"
+        "headless and prints what it did. Keys: mouse or WASD to move, Esc back, F1 debug panel, F11 fullscreen.\n\n";
     for (const OptionSpec& spec : kOptions) {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
         std::string left = "  ";

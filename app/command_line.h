@@ -29,11 +29,12 @@ struct Options {
     bool headless = false;
     bool automation = false;
     std::string scene;                ///< empty: boot from build index 0 (automation: load nothing at start)
+    std::string screenshot;           ///< PNG to write after the frames; empty = none
     std::optional<int64_t> frames;    ///< at most one of frames and seconds is set
     std::optional<double> seconds;    ///< s of frame time, >= 0
     double frameTime = kDefaultFrameTime;  ///< s, 0 < t <= the engine's maximum frame time
     uint32_t seed = 0;
-    bool seedFromClock = false;       ///< no --seed and not headless
+    bool seedFromClock = false;       ///< no --seed, not headless and no screenshot
     std::string saveDir;
     std::string dataDir;
 };

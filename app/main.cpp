@@ -1,16 +1,22 @@
-// island-patrol: parses the command line and runs the game headless or as an automation server. The window
-// comes with the desktop front end; until then a run without --headless says so and runs headless too.
+// island-patrol: parses the command line and runs the game in its window, headless, as an automation server
+// (with or without the window) or for one screenshot.
 //
-// Exit codes: 0 done; 1 the game could not start (data or save folder unusable, scene refused); 2 bad
-// command line.
+// Without --headless the window opens when a display gives one with OpenGL 3.3; when none does, the run says
+// why on stderr and goes on headless. --screenshot draws without a display (the offscreen driver).
+//
+// Exit codes: 0 done; 1 the game could not start (data or save folder unusable, scene refused, no OpenGL for
+// a screenshot) or the screenshot could not be written; 2 bad command line.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 
+#include <memory>
+
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/desktop.h"
 #include "app/runner.h"
 #include "engine/core/world.h"
 #include "engine/data/key_value_store.h"
@@ -34,19 +40,67 @@ bool Start(app::Runner& runner, const app::Options& o, std::string& error) {
     return o.automation || runner.LoadBuildIndex(0, error);
 }
 
-int RunHeadless(app::Runner& runner, const app::Options& o) {
-    int64_t frames = o.frames.value_or(1);
-    if (o.seconds && !app::FramesForSeconds(*o.seconds, o.frameTime, frames)) return Fail("--seconds is too large");
-    runner.Step(frames);
+void PrintSummary(app::Runner& runner, const app::Options& o) {
     engine::World& world = runner.world();
     std::printf("scene: %s\nframes: %lld\nsimulated seconds: %.3f\nobjects: %zu\nerror lines: %lld\nseed: %u\n",
                 world.scenes().activeSceneName().c_str(), static_cast<long long>(world.time().frameCount),
                 world.time().unscaledTime, world.graph().ObjectCount(), static_cast<long long>(runner.ErrorLines()),
                 o.seed);
+}
+
+/// The frames --frames or --seconds ask for; none when neither is given.
+bool RequestedFrames(const app::Options& o, std::optional<int64_t>& frames) {
+    frames = o.frames;
+    if (!o.seconds) return true;
+    int64_t n = 0;
+    if (!app::FramesForSeconds(*o.seconds, o.frameTime, n)) return false;
+    frames = n;
+    return true;
+}
+
+/// `defaultFrames` when the command line names no length.
+int RunHeadless(app::Runner& runner, const app::Options& o, int64_t defaultFrames) {
+    std::optional<int64_t> frames;
+    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
+    runner.Step(frames.value_or(defaultFrames));
+    PrintSummary(runner, o);
     return 0;
 }
 
-int RunAutomation(app::Runner& runner) {
+int RunScreenshot(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
+    std::optional<int64_t> frames;
+    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
+    std::string error;
+    if (!app::RunScreenshot(runner, fe, frames.value_or(1), o.screenshot, error)) return Fail(error);
+    PrintSummary(runner, o);
+    std::printf("screenshot: %s (%dx%d)\n", o.screenshot.c_str(), fe.window().drawableWidth(),
+                fe.window().drawableHeight());
+    return 0;
+}
+
+int RunWindow(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
+    std::optional<int64_t> frames;
+    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
+    app::RunWindow(runner, fe, frames);
+    PrintSummary(runner, o);
+    return 0;
+}
+
+/// The front end when this run wants one and a display (or, for screenshots, the offscreen driver) gives it.
+std::unique_ptr<frontend::Frontend> OpenFrontend(app::Runner& runner, const app::Options& o, std::string& error) {
+    const bool screenshot = !o.screenshot.empty();
+    if (o.headless && !screenshot) return nullptr;
+    frontend::FrontendConfig config;
+    config.window.visible = !screenshot;
+    config.window.offscreenFirst = screenshot;
+    config.window.vsync = !screenshot;
+    config.audio = !screenshot;
+    auto fe = frontend::Frontend::Create(runner.world(), config, error);
+    if (fe) std::fprintf(stderr, "island-patrol: %s\n", fe->Describe().c_str());
+    return fe;
+}
+
+int RunAutomation(app::Runner& runner, frontend::Frontend* fe) {
     // Replies get their own copy of stdout; anything else that prints to stdout lands on stderr.
     int replyFd = dup(STDOUT_FILENO);
     std::FILE* replies = replyFd >= 0 ? fdopen(replyFd, "w") : nullptr;
@@ -54,6 +108,9 @@ int RunAutomation(app::Runner& runner) {
     // A client that goes away ends the session through a failed write, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     app::Automation automation(runner);
+    app::RegisterScreenshotCommand(automation, fe);
+    // Automation drives the input and the pauses: the window only shows the frames.
+    if (fe) app::AttachFrontend(runner, *fe, {.input = false, .pauseOnFocusLoss = false});
     automation.Serve(std::cin, replies);
     std::fclose(replies);
     return 0;
@@ -72,9 +129,16 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
-    if (!o.headless)
-        std::fputs("island-patrol: the window comes with the desktop front end; running headless\n", stderr);
     app::Runner runner({o.dataDir, o.saveDir, o.frameTime, o.seed});
-    if (std::string error; !Start(runner, o, error)) return Fail(error);
-    return o.automation ? RunAutomation(runner) : RunHeadless(runner, o);
+    std::string error;
+    std::unique_ptr<frontend::Frontend> fe = OpenFrontend(runner, o, error);
+    if (!fe && !o.screenshot.empty()) return Fail("cannot draw the screenshot: " + error);
+    // Asked for the window but none can open: play the start of the game headless and say what happened.
+    const bool fallback = !fe && !o.headless;
+    const int64_t defaultFrames = fallback ? static_cast<int64_t>(20.0 / o.frameTime) : 1;
+    if (fallback) std::fprintf(stderr, "island-patrol: no window (%s); running 20 s headless\n", error.c_str());
+    if (!Start(runner, o, error)) return Fail(error);
+    if (o.automation) return RunAutomation(runner, fe.get());
+    if (!fe) return RunHeadless(runner, o, defaultFrames);
+    return o.screenshot.empty() ? RunWindow(runner, *fe, o) : RunScreenshot(runner, *fe, o);
 }

@@ -59,12 +59,18 @@ bool Runner::LoadBuildIndex(int index, std::string& error) {
 
 int64_t Runner::Step(int64_t frames) {
     int64_t advanced = 0;
-    for (int64_t i = 0; i < frames; ++i) {
-        if (!world_->paused()) ++advanced;
-        world_->Frame(config_.frameTime);
-        CountErrors();
-    }
+    for (int64_t i = 0; i < frames; ++i)
+        if (RunFrame(config_.frameTime)) ++advanced;
     return advanced;
+}
+
+bool Runner::RunFrame(double dt) {
+    if (hooks_.beforeFrame) hooks_.beforeFrame();
+    const bool runs = !world_->paused();
+    world_->Frame(dt, hooks_.drawFrame);
+    if (runs && hooks_.afterFrame) hooks_.afterFrame();
+    CountErrors();
+    return runs;
 }
 
 int64_t Runner::ErrorLines() {

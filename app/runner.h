@@ -1,6 +1,6 @@
-// Runner: one game session without a window. It owns the World, seeds the game's random numbers, loads
-// scenes at once and steps fixed-length frames without sleeping. The headless run, the automation server
-// and (later) the desktop front end's loop all drive the game through it.
+// Runner: one game session. It owns the World, seeds the game's random numbers, loads scenes at once and
+// steps frames. The headless run, the automation server and the desktop front end's loop all drive the game
+// through it; with a window, the front end's frame hooks draw every frame (also the automation's steps).
 //
 // Scene loads here take effect immediately, between frames: the switch a frame would make at its end. The new
 // scene's objects are built and created when LoadScene returns; their first-active hooks run in the next frame.
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,13 @@ struct RunnerConfig {
 /// 1/30 s frames is 3 frames, not 4). False when seconds is negative, not finite or the count does not fit.
 bool FramesForSeconds(double seconds, double frameTime, int64_t& frames);
 
+/// The front end's part of every frame; either may be empty.
+struct FrameHooks {
+    std::function<void()> beforeFrame;  ///< before the frame (window and input events)
+    std::function<void()> drawFrame;    ///< frame step 11
+    std::function<void()> afterFrame;   ///< after the frame (showing it)
+};
+
 class Runner {
 public:
     explicit Runner(RunnerConfig config);
@@ -44,8 +52,12 @@ public:
     bool LoadScene(const std::string& name, std::string& error);
     bool LoadBuildIndex(int index, std::string& error);
 
+    void SetFrameHooks(FrameHooks hooks) { hooks_ = std::move(hooks); }
+
     /// Runs `frames` frames of the frame time; returns how many advanced the world (none while paused).
     int64_t Step(int64_t frames);
+    /// One frame of `dt` seconds with the hooks; false when the world is paused (nothing advanced).
+    bool RunFrame(double dt);
 
     /// Error lines logged since the runner started.
     int64_t ErrorLines();
@@ -55,6 +67,7 @@ private:
 
     RunnerConfig config_;
     std::unique_ptr<engine::World> world_;
+    FrameHooks hooks_;
     uint64_t logSeen_ = 0;
     int64_t errorLines_ = 0;
 };

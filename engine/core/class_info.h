@@ -26,6 +26,7 @@ enum HookBits : uint32_t {
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookAppPause = 1u << 3,
+    kHookTrigger = 1u << 4,  ///< any of OnTriggerEnter, OnTriggerStay, OnTriggerExit
 };
 
 class ClassInfo;
@@ -103,6 +104,8 @@ constexpr uint32_t DetectHooks() {
     if (Overrides(&C::OnUpdate)) m |= kHookUpdate;
     if (Overrides(&C::OnLateUpdate)) m |= kHookLateUpdate;
     if (Overrides(&C::OnAppPause)) m |= kHookAppPause;
+    if (Overrides(&C::OnTriggerEnter) || Overrides(&C::OnTriggerStay) || Overrides(&C::OnTriggerExit))
+        m |= kHookTrigger;
     return m;
 }
 

@@ -1,9 +1,7 @@
 #include "engine/nav/nav_agent.h"
 
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
-
 #include "engine/core/registry.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_world.h"
 
 namespace engine {
@@ -31,11 +29,11 @@ ENGINE_REGISTER(NavAgent, "NavAgent");
 void NavAgent::OnEnable() { Nav().Register(*this); }
 void NavAgent::OnDisable() { Nav().Unregister(*this); }
 
-dtCrowdAgent* NavAgent::CrowdAgent() const { return Nav().Resolve(*this); }
+NavMover* NavAgent::Mover() const { return Nav().Resolve(*this); }
 
 bool NavAgent::SetDestination(Vec3 target) {
-    dtCrowdAgent* ca = CrowdAgent();
-    if (!ca || ca->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    const NavMover* m = Mover();
+    if (!m || !m->onMesh) return false;
     const Vec3 previous = destination_;
     destination_ = target;
     if (!Nav().RequestGoal(*this)) {
@@ -47,43 +45,34 @@ bool NavAgent::SetDestination(Vec3 target) {
 }
 
 bool NavAgent::hasPath() const {
-    const dtCrowdAgent* ca = CrowdAgent();
-    return ca && hasDestination_ && (finalApproach_ || ca->targetState == DT_CROWDAGENT_TARGET_VALID);
+    const NavMover* m = Mover();
+    return m && hasDestination_ && m->plan == NavPlan::Valid;
 }
 
 bool NavAgent::pathPending() const {
-    const dtCrowdAgent* ca = CrowdAgent();
-    if (!ca || !hasDestination_ || finalApproach_) return false;
-    return ca->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-           ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           ca->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    const NavMover* m = Mover();
+    return m && hasDestination_ && m->plan == NavPlan::Pending;
 }
 
-float NavAgent::remainingDistance() const {
-    dtCrowdAgent* ca = CrowdAgent();
-    return ca ? Nav().RemainingDistance(*this, *ca) : 0.0f;
-}
+float NavAgent::remainingDistance() const { return Nav().RemainingDistance(*this); }
 
 Vec3 NavAgent::velocity() const {
-    const dtCrowdAgent* ca = CrowdAgent();
-    return ca ? Vec3(ca->vel[0], ca->vel[1], ca->vel[2]) : Vec3::Zero();
+    const NavMover* m = Mover();
+    return m ? m->velocity : Vec3::Zero();
 }
 
 void NavAgent::SetVelocity(Vec3 v) {
-    dtCrowdAgent* ca = CrowdAgent();
-    if (!ca) return;
-    dtVcopy(ca->vel, &v.x);
-    dtVcopy(ca->nvel, &v.x);
+    if (NavMover* m = Mover()) m->velocity = v;
 }
 
 bool NavAgent::isOnNavMesh() const {
-    const dtCrowdAgent* ca = CrowdAgent();
-    return ca && ca->state == DT_CROWDAGENT_STATE_WALKING;
+    const NavMover* m = Mover();
+    return m && m->onMesh;
 }
 
 Vec3 NavAgent::nextPosition() const {
-    const dtCrowdAgent* ca = CrowdAgent();
-    return ca ? Vec3(ca->npos[0], ca->npos[1], ca->npos[2]) : transform().position();
+    const NavMover* m = Mover();
+    return m ? m->position : transform().position();
 }
 
 }  // namespace engine

@@ -1,11 +1,11 @@
-// NavAgent: a component that walks its object over the navigation mesh, as one agent of the DetourCrowd.
+// NavAgent: a component that walks its object over the navigation mesh, as one mover of the NavWorld's crowd.
 //
 // While enabled (and its object active) it is in the crowd; disabling removes it and forgets its path,
 // enabling adds it again where its object stands (snapped onto the mesh when it is near: see
 // NavCrowdSettings::maxAgentRadius; farther off it stays in the crowd but not on the mesh). Agents
 // move at step 7 of the frame on scaled time (none at time scale 0): they accelerate at `acceleration` up
-// to `speed`, avoid each other, brake so that they stop `stoppingDistance` short of the destination, and,
-// with updatePosition/updateRotation, set their object's world position (also under a moving or turned
+// to `speed`, avoid each other loosely, brake so that they stop `stoppingDistance` short of the destination,
+// and, with updatePosition/updateRotation, set their object's world position (also under a moving or turned
 // parent) and turn it toward the direction of travel at `angularSpeed`.
 // Fields are read at every step, so a change takes effect at the next step 7. Commands on an agent that is
 // not on the mesh do nothing (SetDestination returns false).
@@ -15,15 +15,15 @@
 #include <limits>
 
 #include "engine/core/component.h"
+#include "engine/math/quat.h"
 #include "engine/math/vec.h"
-
-struct dtCrowdAgent;
 
 namespace engine {
 
 template <class C>
 class ClassBuilder;
 class NavWorld;
+struct NavMover;
 
 /// A crowd slot as the agent knows it: a stale one (after removal or a crowd rebuild) resolves to nothing.
 struct NavAgentId {
@@ -43,7 +43,7 @@ public:
     float angularSpeed = 120.0f;     ///< degrees/s, >= 0: how fast the object turns to face its travel
     float stoppingDistance = 0.0f;   ///< m, >= 0: stops this far short of the destination
     float radius = 0.5f;             ///< m, > 0: for avoiding other agents
-    float height = 2.0f;             ///< m, > 0
+    float height = 2.0f;             ///< m, > 0: other agents farther up or down are not avoided
     bool autoBraking = true;         ///< slow down before the destination instead of overshooting it
     bool isStopped = false;          ///< holds the agent (it decelerates) but keeps its destination and path
     bool updatePosition = true;      ///< the agent moves its object
@@ -70,13 +70,16 @@ public:
 
 private:
     friend class NavWorld;
-    dtCrowdAgent* CrowdAgent() const;
+    NavMover* Mover() const;
 
     Vec3 destination_;
-    Vec3 goal_;                  // destination snapped onto the mesh
     bool hasDestination_ = false;
-    bool finalApproach_ = false; // steering straight at the goal by velocity (see NavWorld::Steer)
     NavAgentId id_;
+    // What the last step wrote to the transform; while its version is unchanged, nothing else moved it.
+    bool placed_ = false;
+    uint64_t placedVersion_ = 0;
+    Vec3 placedPosition_;
+    Quat placedRotation_;
 };
 
 inline constexpr float kNavInfinity = std::numeric_limits<float>::infinity();

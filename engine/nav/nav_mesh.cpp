@@ -1,6 +1,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -16,6 +17,7 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxVisited = 64;
 constexpr float kOnMeshTolerance = 0.01f;  // m, sideways
+constexpr float kLevel = 0.01f;            // m: a polygon whose detail heights differ less is flat
 
 dtQueryFilter MakeFilter(uint32_t areaMask) {
     dtQueryFilter f;
@@ -97,7 +99,42 @@ std::unique_ptr<NavMesh> NavMesh::Create(const std::vector<uint8_t>& data, std::
     }
     nav->snapExtents_ = {std::max(2 * header.walkableRadius, 1.0f), std::max(header.walkableHeight, 1.0f),
                          std::max(2 * header.walkableRadius, 1.0f)};
+    nav->FindFlatPolygons();
     return nav;
+}
+
+void NavMesh::FindFlatPolygons() {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_.get())->getTile(0);
+    const int count = tile && tile->header ? tile->header->polyCount : 0;
+    flatHeights_.assign(static_cast<size_t>(count), std::nanf(""));
+    for (int i = 0; i < count; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        const dtPolyDetail& detail = tile->detailMeshes[i];
+        float low = tile->verts[poly.verts[0] * 3 + 1], high = low;
+        for (int v = 1; v < poly.vertCount; ++v) {
+            low = std::min(low, tile->verts[poly.verts[v] * 3 + 1]);
+            high = std::max(high, tile->verts[poly.verts[v] * 3 + 1]);
+        }
+        for (unsigned v = 0; v < detail.vertCount; ++v) {
+            low = std::min(low, tile->detailVerts[(detail.vertBase + v) * 3 + 1]);
+            high = std::max(high, tile->detailVerts[(detail.vertBase + v) * 3 + 1]);
+        }
+        if (high - low < kLevel) flatHeights_[static_cast<size_t>(i)] = 0.5f * (low + high);
+    }
+}
+
+bool NavMesh::PolygonContains(uint32_t polyRef, Vec3 p) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(polyRef, &tile, &poly))) return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < poly->vertCount; ++i) std::memcpy(verts + i * 3, tile->verts + poly->verts[i] * 3, sizeof(float) * 3);
+    return dtPointInPolygon(&p.x, verts, poly->vertCount);
+}
+
+float NavMesh::FlatHeight(uint32_t polyRef) const {
+    const unsigned index = mesh_->decodePolyIdPoly(polyRef);
+    return polyRef && index < flatHeights_.size() ? flatHeights_[index] : std::nanf("");
 }
 
 int NavMesh::polygonCount() const {

@@ -57,6 +57,10 @@ public:
     /// The box used to snap points onto the mesh: twice the agent radius sideways, the agent height up and down.
     Vec3 snapExtents() const { return snapExtents_; }
     int polygonCount() const;
+    /// The height of a polygon whose surface is level (within 1 cm), NaN for a sloped or unknown one.
+    float FlatHeight(uint32_t polyRef) const;
+    /// Whether `p` lies inside the polygon, seen from above (false for an unknown one).
+    bool PolygonContains(uint32_t polyRef, Vec3 p) const;
     /// For the crowd and its agents: the Detour objects themselves (valid while this mesh lives).
     dtNavMesh* detour() const { return mesh_.get(); }
     dtNavMeshQuery* detourQuery() const { return query_.get(); }
@@ -69,10 +73,12 @@ private:
         void operator()(dtNavMeshQuery* q) const;
     };
     NavMesh() = default;
+    void FindFlatPolygons();
 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     Vec3 snapExtents_;
+    std::vector<float> flatHeights_;  // by polygon index
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // NavWorld: the navigation system of a World. It owns the current scene's navigation mesh, the mesh cache
-// and the DetourCrowd that moves every NavAgent.
+// and the crowd (nav_crowd.h) that moves every NavAgent.
 //
 // The mesh is built on the game thread from the scene's NavMeshSurface, NavWalkable and NavObstacle
 // components (see nav_scene.h) the first time it is needed after they changed: at a query through Mesh(),
@@ -9,12 +9,14 @@
 // A damaged cache file is logged and rebuilt. When the input changes the crowd is made anew and every
 // agent is added again where it stands, its destination requested again.
 //
-// Crowd agents are reached through {index, generation} ids: removing an agent or remaking the crowd bumps
-// the generation, so an old id resolves to nothing. The crowd is freed with dtFreeCrowd.
+// Crowd movers are reached through {index, generation} ids: removing an agent or remaking the crowd bumps
+// the generation, so an old id resolves to nothing.
 //
-// Avoidance (one configuration for every agent): DetourCrowd's adaptive velocity sampling with the values
-// of NavCrowdSettings below, plus separation; agents also optimise their paths (visibility and topology)
-// and anticipate turns.
+// Avoidance (one configuration for every agent, NavCrowdSettings below): agents look at their few nearest
+// neighbours; a contact predicted within the horizon turns them aside, neighbours nearer than three summed
+// radii push them off gently, they close in on one no faster than the gap allows, and overlaps are pushed
+// apart. Agents held up behind a group gathered at their goal stop there. Loose by design: agents in a
+// jam may brush, but never leave the mesh or cross an obstacle.
 #pragma once
 
 #include <cstdint>
@@ -28,28 +30,21 @@
 #include "engine/nav/nav_cache.h"
 #include "engine/nav/nav_mesh.h"
 
-class dtCrowd;
-struct dtCrowdAgent;
-
 namespace engine {
 
+class NavCrowd;
+struct NavMover;
+
 struct NavCrowdSettings {
-    int initialCapacity = 128;          ///< agents, >= 1; the crowd doubles when full
-    float maxAgentRadius = 2.0f;        ///< m, > 0: sizes the neighbour grid; agents are placed on the mesh
-                                        ///< within twice this sideways and 1.5 times it up or down
-    // Adaptive velocity sampling (DetourCrowd): 1 + divs x rings samples per refinement, depth refinements.
-    uint8_t adaptiveDivs = 5;
-    uint8_t adaptiveRings = 2;
-    uint8_t adaptiveDepth = 1;
-    float velocityBias = 0.5f;          ///< 0..1: how far the samples centre on the desired velocity
-    float weightDesiredVelocity = 2.0f;
-    float weightCurrentVelocity = 0.75f;
-    float weightSide = 0.75f;
-    float weightTimeOfImpact = 2.5f;
-    float horizonTime = 2.5f;           ///< s: how far ahead collisions count
-    float separationWeight = 2.0f;      ///< >= 0: push between agents closer than their query range
-    float collisionRangeInRadii = 8.0f;    ///< neighbours and walls within this many radii are considered
-    float pathOptimizationRangeInRadii = 30.0f;
+    int initialCapacity = 128;         ///< agents, >= 1: room made up front; the crowd grows past it
+    float maxAgentRadius = 2.0f;       ///< m, > 0: agents are placed, and destinations snapped, onto the mesh
+                                       ///< within twice this sideways and 1.5 times it up or down
+    float queryRangeInRadii = 8.0f;    ///< > 0: neighbours within this many of an agent's radii are considered
+    int maxNeighbours = 6;             ///< 0..8: the nearest ones in that range (0 = agents ignore each other)
+    float avoidanceHorizon = 1.5f;     ///< s, >= 0: contacts predicted sooner than this are avoided
+    float avoidanceWeight = 1.0f;      ///< >= 0: 1 turns an agent aside by up to its speed; 0 = no avoidance
+    float separationWeight = 1.0f;     ///< >= 0: push off neighbours nearer than three summed radii
+    float cornerRefreshTime = 0.5f;    ///< s, >= 0: the path's corners are found again at least this often
 };
 
 /// How the current mesh came to be, and counters over the NavWorld's life.
@@ -95,40 +90,29 @@ public:
 
 private:
     friend class NavAgent;
-    struct CrowdDeleter {
-        void operator()(dtCrowd* c) const;
-    };
-    struct Slot {
-        Ref<NavAgent> agent;
-        uint32_t generation = 1;
-    };
 
     void Register(NavAgent& agent);
     void Unregister(NavAgent& agent);
-    /// The agent's crowd entry, after bringing the mesh up to date; null when it is not in the crowd.
-    dtCrowdAgent* Resolve(const NavAgent& agent);
-    dtCrowdAgent* ResolveId(NavAgentId id) const;
+    /// The agent's mover, after bringing the mesh up to date; null when it is not in the crowd.
+    NavMover* Resolve(const NavAgent& agent);
     bool RequestGoal(NavAgent& agent);
-    float RemainingDistance(const NavAgent& agent, dtCrowdAgent& ca) const;
+    float RemainingDistance(const NavAgent& agent);
 
     void EnsureMesh();
     void Rebuild();
     std::unique_ptr<NavMesh> LoadOrBuild(uint64_t key, const NavBuildSettings& settings, const NavGeometry& geometry);
-    void RemakeCrowd(int capacity);
+    void RemakeCrowd();
     void DropCrowd();
     void AddToCrowd(NavAgent& agent);
-    void ReleaseSlot(NavAgent& agent);
-    void Steer(NavAgent& agent, dtCrowdAgent& ca, float dt);
-    void MoveObject(NavAgent& agent, const dtCrowdAgent& ca, float dt);
+    void ReleaseMover(NavAgent& agent);
+    static void MoveObject(NavAgent& agent, const NavMover& mover, float dt);
 
     NavMeshCache cache_;
     NavCrowdSettings crowdSettings_;
     NavStats stats_;
     bool dirty_ = true;
     std::unique_ptr<NavMesh> mesh_;
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
-    int capacity_ = 0;
-    std::vector<Slot> slots_;              // one per crowd index
+    std::unique_ptr<NavCrowd> crowd_;
     std::vector<Ref<NavAgent>> agents_;    // enabled agents, in the order they were enabled
 };
 

@@ -95,15 +95,17 @@ public:
 private:
     enum class EventKind : uint8_t { Exit, Enter, Stay };
     struct Pair {
-        uint64_t triggerSerial, otherSerial;
+        uint64_t key;  ///< trigger's creation serial in the high half, the other's in the low half
         Ref<Collider> trigger, other;
-        bool operator<(const Pair& o) const {
-            return triggerSerial != o.triggerSerial ? triggerSerial < o.triggerSerial : otherSerial < o.otherSerial;
-        }
+        bool operator<(const Pair& o) const { return key < o.key; }
     };
+    static uint64_t PairKey(const Collider& trigger, const Collider& other);
+    /// Built and delivered within one step: nothing is deleted before the end of the frame, so raw
+    /// pointers hold; the epochs tell whether a collider left the world since the pass.
     struct PendingEvent {
         EventKind kind;
-        Ref<Collider> trigger, other;
+        Collider* trigger;
+        Collider* other;
         uint32_t triggerEpoch, otherEpoch;
     };
     struct ContactPair {

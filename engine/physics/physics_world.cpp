@@ -37,7 +37,8 @@ void SendTo(SceneObject& o, Hook hook, Collider& arg) {
     for (size_t i = 0; i < n; ++i) {
         if (!o.activeInHierarchy() || o.IsDestroying()) return;
         Component* c = components[i].get();
-        if (!c->IsDestroying()) (c->*hook)(arg);
+        // Only classes that override a trigger hook are called; the rest would do nothing.
+        if ((c->classInfo().hooks() & kHookTrigger) && !c->IsDestroying()) (c->*hook)(arg);
     }
 }
 
@@ -230,6 +231,11 @@ void PhysicsWorld::Step(float dt) {
 
 // ---- triggers
 
+uint64_t PhysicsWorld::PairKey(const Collider& trigger, const Collider& other) {
+    // One 64-bit compare orders pairs by trigger, then other, in creation order (serials wrap after 2^32).
+    return (trigger.serial_ << 32) | (other.serial_ & 0xffffffffu);
+}
+
 void PhysicsWorld::FindTriggerEvents() {
     found_.clear();
     broadPhase_.ForEachOverlap([this](Collider* a, Collider* b) {
@@ -240,7 +246,7 @@ void PhysicsWorld::FindTriggerEvents() {
         bool aIsTrigger = a->isTrigger && (!b->isTrigger || a->serial_ < b->serial_);
         Collider* t = aIsTrigger ? a : b;
         Collider* o = aIsTrigger ? b : a;
-        found_.push_back({t->serial_, o->serial_, t, o});
+        found_.push_back({PairKey(*t, *o), t, o});
     });
     std::sort(found_.begin(), found_.end());
 
@@ -249,8 +255,11 @@ void PhysicsWorld::FindTriggerEvents() {
         Collider* c = r.get();
         return c && c->registered_ && !c->IsDestroying();
     };
+    // Pairs found this step are live; a vanished pair's colliders were checked by `present`.
     auto event = [](EventKind kind, const Pair& p) {
-        return PendingEvent{kind, p.trigger, p.other, p.trigger->epoch_, p.other->epoch_};
+        Collider* t = p.trigger.get();
+        Collider* o = p.other.get();
+        return PendingEvent{kind, t, o, t->epoch_, o->epoch_};
     };
     events_.clear();
     enters_.clear();

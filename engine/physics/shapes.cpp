@@ -93,8 +93,9 @@ float MinimiseOnUnit(F f) {
 }
 
 bool RoundedRounded(const Shape& s, const Shape& o, Contact* contact) {
-    Vec3 cs, co;
-    ClosestPoints(s.a, s.b, o.a, o.b, cs, co);
+    Vec3 cs = s.a, co = o.a;
+    // Two spheres (the common trigger case) need no closest-point search.
+    if (!(s.a == s.b) || !(o.a == o.b)) ClosestPoints(s.a, s.b, o.a, o.b, cs, co);
     Vec3 d = cs - co;
     float reach = s.radius + o.radius, dist2 = d.SqrMagnitude();
     if (dist2 >= reach * reach) return false;

@@ -25,6 +25,8 @@ std::string LoadMainScene::StoredSceneName(const engine::KeyValueStore& store) {
 }
 
 void LoadMainScene::ShowProgress(float fill) {
+    // The label shows the bar's fill, which stops at full: start-up steps can add up to more than one.
+    fill = engine::mathf::Clamp01(fill);
     if (imageFillProgress) imageFillProgress->SetFillAmount(fill);
     if (progressLabel) progressLabel->text = engine::FormatFixed(fill * 100, 2) + " %";
 }

@@ -3,7 +3,11 @@
 #include "engine/core/api.h"
 
 void FXManager::Reflect(engine::ClassBuilder<FXManager>& c) {
-    c.Field("audioSource", &FXManager::audioSource).Field("keySound", &FXManager::keySound);
+    c.Field("audioSource", &FXManager::audioSource)
+        .Field("levelMusic", &FXManager::levelMusic)
+        .Field("playMusic", &FXManager::playMusic)
+        .Field("musicVolume", &FXManager::musicVolume)
+        .Field("keySound", &FXManager::keySound);
 }
 ENGINE_REGISTER(FXManager, "FXManager");
 

@@ -13,5 +13,8 @@ public:
     static FXManager* Instance();
 
     engine::TemplateRef audioSource;  ///< copied under an object to play a one-shot sound there
+    engine::AudioClipRef levelMusic;  ///< background music (MusicPlayer)
+    bool playMusic = false;
+    float musicVolume = 1;  ///< 0..1
     engine::AudioClipRef keySound;
 };

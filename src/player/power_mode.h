@@ -1,19 +1,17 @@
-// PowerMode as the HUD reads it every frame: whether it runs, its running task and its template. Turning it
-// on, the damage multiplier and the effect come with power mode's own work.
+// PowerMode: the timed boost that multiplies the player's damage and attack rate by 1.3 while its task runs.
 #pragma once
 
-#include <memory>
+#include "src/game/timed_boost.h"
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
-#include "src/game/game_task.h"
-
-class PowerMode : public engine::Component {
+class PowerMode : public TimedBoost {
 public:
     static void Reflect(engine::ClassBuilder<PowerMode>& c);
     static PowerMode* Instance();
 
-    bool isActive = false;
-    std::shared_ptr<GameTask> activeGameTask;  ///< the running task
-    GameTask templateGameTask;                 ///< its timeToComplete is the duration
+    float multiplier = 1.0f;  ///< 1.3 while active; read by the attack cadence and the damage formula
+
+protected:
+    Offer offer() const override { return {"B", "RV_PowerMode", "PowerMode", 1.3f}; }
+    void SetMultiplier(float value) override { multiplier = value; }
+    std::pair<engine::Ref<engine::SceneObject>, engine::Ref<engine::SceneObject>> Buttons() const override;
 };

@@ -1,15 +1,21 @@
 #include "src/poi/double_coins.h"
 
 #include "engine/core/api.h"
+#include "engine/core/registry.h"
+#include "src/ui/canvas_manager.h"
 
 void DoubleCoins::Reflect(engine::ClassBuilder<DoubleCoins>& c) {
-    c.Field("isActive", &DoubleCoins::isActive)
-        .Field("activeGameTask", &DoubleCoins::activeGameTask)
-        .Field("templateGameTask", &DoubleCoins::templateGameTask);
+    c.Base<TimedBoost>().Field("coinsMultiplier", &DoubleCoins::coinsMultiplier);
 }
 ENGINE_REGISTER(DoubleCoins, "DoubleCoins");
 
 DoubleCoins* DoubleCoins::Instance() {
     static engine::Ref<DoubleCoins> cache;
     return engine::FindInstance(cache);
+}
+
+std::pair<engine::Ref<engine::SceneObject>, engine::Ref<engine::SceneObject>> DoubleCoins::Buttons() const {
+    CanvasManager* canvas = CanvasManager::Instance();
+    if (!canvas) return {};
+    return {canvas->activeDoubleCoinButton, canvas->inactiveDoubleCoinButton};
 }

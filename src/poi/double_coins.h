@@ -1,19 +1,17 @@
-// DoubleCoins as the HUD reads it every frame: whether it runs, its running task and its template. Turning it
-// on and the coin multiplier come with the double-coins bonus's own work.
+// DoubleCoins: the timed boost that doubles the cash criminals drop while its task runs.
 #pragma once
 
-#include <memory>
+#include "src/game/timed_boost.h"
 
-#include "engine/core/component.h"
-#include "engine/core/registry.h"
-#include "src/game/game_task.h"
-
-class DoubleCoins : public engine::Component {
+class DoubleCoins : public TimedBoost {
 public:
     static void Reflect(engine::ClassBuilder<DoubleCoins>& c);
     static DoubleCoins* Instance();
 
-    bool isActive = false;
-    std::shared_ptr<GameTask> activeGameTask;  ///< the running bonus task
-    GameTask templateGameTask;                 ///< its timeToComplete is the bonus duration
+    float coinsMultiplier = 1.0f;  ///< 2 while active; multiplies a criminal's cash drop
+
+protected:
+    Offer offer() const override { return {"A", "RV_DoubleCoins", "DoubleCoins", 2.0f}; }
+    void SetMultiplier(float value) override { coinsMultiplier = value; }
+    std::pair<engine::Ref<engine::SceneObject>, engine::Ref<engine::SceneObject>> Buttons() const override;
 };

@@ -1,5 +1,7 @@
 #include "src/ui/canvas_manager.h"
 
+#include "src/services/rewarded_video.h"
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/api.h"
 #include "engine/render/camera.h"
@@ -17,6 +19,7 @@
 #include "src/player/power_mode.h"
 #include "src/poi/double_coins.h"
 #include "src/save/player_profile.h"
+#include "src/services/rewarded_video.h"
 #include "src/services/services_manager.h"
 #include "src/ui/ui_tweens.h"
 #include "src/ui/xp_canvas.h"
@@ -75,6 +78,8 @@ void CanvasManager::Reflect(engine::ClassBuilder<CanvasManager>& c) {
         .Field("flyingItemPrefab", &CanvasManager::flyingItemPrefab)
         .Field("rectTransform", &CanvasManager::rectTransform)
         .Field("uiOffset", &CanvasManager::uiOffset)
+        .Field("openSettingsViewBtn", &CanvasManager::openSettingsViewBtn)
+        .Field("backButtonSettingsView", &CanvasManager::backButtonSettingsView)
         .Method("Initialize", &CanvasManager::Initialize)
         .Method("ShowCompleteTopBanner", &CanvasManager::ShowCompleteTopBanner)
         .Method("ShowTopBanner", &CanvasManager::ShowTopBanner)
@@ -158,50 +163,43 @@ void CanvasManager::Initialize() {
         currencyCg = parent->AddComponent<CanvasGroup>();
 
     auto gameView = [this] { EnableViewCanvasGroup(View(kGameView), false, false, nullptr); };
-    auto areaName = [] {
-        ZEBGameManager* gm = ZEBGameManager::Instance();
-        return gm ? engine::EnumName(gm->activeArea) : std::string();
-    };
-    auto playerLevel = [] {
-        PlayerProfile* profile = PlayerProfile::Instance();
-        return profile ? profile->player.playerLevel : 0;
-    };
-    auto rewardedVideo = [](const ZEB::AdCallBack& reward, const char* identifier, const char* placement) {
-        if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance())
-            services->ShowRewardedVideo(reward, identifier, placement);
-        else
-            engine::log::Warning("No services manager in this scene: no rewarded video for ", placement);
-    };
-    auto callAlly = [=](const char* type, const char* spawn, const char* identifier, const char* placement) {
-        if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance())
-            services->LogRvInitiatedDesignEvent(type, areaName(), playerLevel());
-        rewardedVideo([spawn] { CallOnInstance("NPCManager", spawn); }, identifier, placement);
+    auto callAlly = [](const char* type, const char* spawn, const char* identifier, const char* placement) {
+        LogRewardedVideoInitiated(type);
+        RequestRewardedVideo([spawn] { CallOnInstance("NPCManager", spawn); }, identifier, placement);
     };
 
     Bind(onDieHomePortButton, [] {
         if (ZEBGameManager* gm = ZEBGameManager::Instance()) gm->LoadSceneCleanly("HcGame_Port");
     });
-    Bind(onDieReviveRvButton, [=] {
-        rewardedVideo([] {
+    Bind(onDieReviveRvButton, [] {
+        RequestRewardedVideo([] {
             if (ZEBGameManager* gm = ZEBGameManager::Instance()) gm->ResurrectPlayer();
         }, "A", "RV_ResurrectPlayer");
     });
-    Bind(exitCallAlliesView, [=] {
+    auto resumeGame = [=] {
         gameView();
         ZEBGameManager* gm = ZEBGameManager::Instance();
         engine::Time::SetTimeScale(gm ? gm->globalTimescale : 1.0f);
-    });
-    Bind(openCallAlliesView, [this] {
-        EnableViewCanvasGroup(View(kCallAlliesView), false, false, nullptr);
+    };
+    auto pauseIn = [this](CanvasGroup* view) {
+        EnableViewCanvasGroup(view, false, false, nullptr);
         engine::Time::SetTimeScale(0);
-    });
+    };
+    Bind(exitCallAlliesView, resumeGame);
+    Bind(openCallAlliesView, [=, this] { pauseIn(View(kCallAlliesView)); });
+    Bind(backButtonSettingsView, resumeGame);
+    Bind(openSettingsViewBtn, [=, this] { pauseIn(View("SettingsView")); });
     if (ZEBGameManager* gm = ZEBGameManager::Instance(); gm && openCallAlliesView &&
                                                          (gm->activeArea == Area::OpenSeaWater || gm->activeArea == Area::Port))
         openCallAlliesView->object().SetActive(false);
     Bind(rvCallMeleeAlly, [=] { callAlly("MeleeAlly", "SpawnAllyNPCMelee", "A", "RV_MeleeAlly"); });
     Bind(rvCallRangedAlly, [=] { callAlly("RangedAlly", "SpawnAllyNPCRanged", "B", "RV_RangedAlly"); });
-    Bind(doubleCoinsRv, [] { CallOnInstance("DoubleCoins", "TurnOn"); });
-    Bind(powerModeRv, [] { CallOnInstance("PowerMode", "TurnOn"); });
+    Bind(doubleCoinsRv, [] {
+        if (DoubleCoins* coins = DoubleCoins::Instance()) coins->TurnOn();
+    });
+    Bind(powerModeRv, [] {
+        if (PowerMode* power = PowerMode::Instance()) power->TurnOn();
+    });
     Bind(claimKeyButton, [=, this] {
         gameView();
         if (XPCanvas* xp = XPCanvas::Instance(); xp && xp->cg) FadeGroup(*xp->cg, 1, 0.2f);

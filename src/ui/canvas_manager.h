@@ -90,6 +90,10 @@ public:
     engine::TemplateRef flyingItemPrefab;
     engine::Ref<engine::RectTransform> rectTransform;
     engine::Vec2 uiOffset;
+    // The settings view (SettingsView, named "SettingsView" in the view list): opened from the game view, it
+    // pauses the game like the call-allies view.
+    engine::Ref<engine::Button> openSettingsViewBtn;
+    engine::Ref<engine::Button> backButtonSettingsView;
 
     void OnStart() override;
     void OnUpdate() override;

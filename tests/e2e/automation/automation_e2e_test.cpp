@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "e2e/support/child_process.h"
+#include "e2e/support/replies.h"
 #include "engine/data/json.h"
 
 namespace fs = std::filesystem;
 using engine::Value;
+using test::Ok;
+using test::Send;
 
 namespace {
 
@@ -61,27 +64,6 @@ protected:
     fs::path dir;
     std::string saveDir;
 };
-
-/// Sends one request and returns its reply; every line the binary writes must be a JSON reply.
-Value Send(test::ChildProcess& p, const std::string& request) {
-    EXPECT_TRUE(p.WriteLine(request)) << request;
-    std::optional<std::string> line = p.ReadLine();
-    if (!line) {
-        ADD_FAILURE() << "no reply within the deadline to " << request;
-        return {};
-    }
-    Value reply;
-    std::string error;
-    EXPECT_TRUE(engine::ParseJson(*line, reply, &error)) << "stdout carries only replies, got: " << *line;
-    EXPECT_TRUE(reply.Has("id") && reply.Get("ok").IsBool()) << *line;
-    return reply;
-}
-
-Value Ok(test::ChildProcess& p, const std::string& request) {
-    Value reply = Send(p, request);
-    EXPECT_TRUE(reply.Get("ok").AsBool()) << request << " -> " << engine::ToJson(reply);
-    return reply;
-}
 
 int64_t ProbeInt(test::ChildProcess& p, const std::string& path, const std::string& field) {
     return Ok(p, R"({"cmd": "get_field", "path": ")" + path + R"(", "component": "AutomationProbe", "field": ")" +
@@ -380,12 +362,24 @@ TEST_F(GameBinary, SaveFolderDefaultsToXdgDataHomeThenHomeAndIsCreated) {
     EXPECT_TRUE(fs::exists(dir / "a" / "b" / "c" / "store.db"));
 }
 
-TEST_F(GameBinary, WithoutHeadlessSaysTheWindowComesLaterAndRunsHeadless) {
-    RunResult r = Run({IP_GAME_BINARY, "--data-dir", IP_TEST_FIXTURES, "--save-dir", saveDir, "--scene",
-                       "Fixture_Automation", "--frames", "3"});
+TEST_F(GameBinary, WithoutHeadlessOpensTheWindowOrSaysWhyNotAndRunsHeadless) {
+    std::vector<std::string> args{IP_GAME_BINARY, "--data-dir", IP_TEST_FIXTURES, "--save-dir", saveDir, "--scene",
+                                  "Fixture_Automation", "--frames", "3"};
+    // The offscreen driver is a display without a screen: the window opens there and plays three frames.
+    RunResult r = Run(args, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("the window comes with the desktop front end"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("window (offscreen)"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << r.out;
+
+    // No display: SDL would settle on its offscreen driver, which is no window to play in. And SDL's dummy
+    // driver gives windows without OpenGL. Either way the run says so and goes on headless.
+    for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=dummy"}) {
+        r = Run(args, {driver, "DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("no window ("), std::string::npos) << driver << ": " << r.err;
+        EXPECT_NE(r.err.find("headless"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("frames: 3\nsimulated seconds: 0.100\n"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

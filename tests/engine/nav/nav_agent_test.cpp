@@ -239,3 +239,95 @@ TEST_F(NavAgents, CrowdGrowsAndSurvivesAMeshRebuild) {
         EXPECT_LT(Distance2D(agent->transform().position(), goal), 0.2f) << agent->object().name();
     }
 }
+
+TEST_F(NavAgents, ACrowdSentToOnePointQueuesAroundItWithoutOverlappingOrCrossingTheWall) {
+    // Sixteen agents left of the wall, one goal right of it: they squeeze past the wall's ends and gather.
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 16; ++i) {
+        NavAgent* agent = SpawnAgent({-16.0f + 2 * static_cast<float>(i % 4), 0, -3.0f + 2 * static_cast<float>(i / 4)});
+        agent->stoppingDistance = 1;
+        agents.push_back(agent);
+    }
+    const Vec3 goal(10, 0, 0);
+    for (NavAgent* agent : agents) ASSERT_TRUE(agent->SetDestination(goal));
+
+    float closest = 1e9f;
+    for (int frame = 0; frame < 20 * 30; ++frame) {
+        if (frame == 90) {
+            // Leaving mid-walk, and a newcomer taking a freed slot, must not disturb the others' neighbours.
+            agents[0]->SetEnabled(false);
+            Destroy(&agents[1]->object());
+        }
+        if (frame == 91) {
+            NavAgent* newcomer = SpawnAgent({-16, 0, -3}, nullptr, "newcomer");
+            newcomer->stoppingDistance = 1;
+            ASSERT_TRUE(newcomer->SetDestination(goal));
+            agents[1] = newcomer;
+        }
+        Step();
+        for (size_t i = 0; i < agents.size(); ++i) {
+            if (i == 0 || (i == 1 && frame == 90)) continue;
+            const Vec3 p = agents[i]->transform().position();
+            ASSERT_TRUE(mesh().IsOnMesh(p)) << "agent " << i << " frame " << frame;
+            ASSERT_FALSE(InsideWallClearance(p)) << "agent " << i << " frame " << frame;
+            for (size_t j = i + 1; j < agents.size(); ++j)
+                closest = std::min(closest, Distance2D(p, agents[j]->transform().position()));
+        }
+    }
+    EXPECT_GT(closest, 0.8f) << "bodies (0.5 m each) may brush but not sink into each other";
+    float nearestToGoal = 1e9f;
+    for (size_t i = 1; i < agents.size(); ++i) {
+        const float d = Distance2D(agents[i]->transform().position(), goal);
+        nearestToGoal = std::min(nearestToGoal, d);
+        EXPECT_GT(d, 0.85f) << "agent " << i << " was not pushed into the goal";
+        EXPECT_LT(d, 6.0f) << "agent " << i << " gathered around the goal";
+        EXPECT_LT(Speed2D(agents[i]->velocity()), 0.05f) << "agent " << i << " settled instead of jostling";
+    }
+    EXPECT_NEAR(nearestToGoal, 1.0f, 0.15f) << "the first ones stop at their stopping distance";
+    EXPECT_EQ(Distance2D(agents[0]->transform().position(), agents[0]->nextPosition()), 0) << "the disabled one stays";
+}
+
+TEST_F(NavAgents, ChasingAMovingTargetFollowsItAroundTheWallAndStopsShortOfIt) {
+    // The target walks up the far side of the wall at 3 m/s; the chaser asks for its place every 0.33 s, so
+    // its path's end mostly slides after it, with a fresh plan now and then.
+    NavAgent* chaser = SpawnAgent({8, 0, 0});
+    chaser->stoppingDistance = 1.5f;
+    auto target = [](int frame) { return Vec3(-8, 0, std::min(-8.0f + 3.0f * static_cast<float>(frame) * kDt, 8.0f)); };
+    float worstDetour = 0;
+    for (int frame = 0; frame < 15 * 30; ++frame) {
+        const bool ask = frame % 10 == 0;
+        if (ask) {
+            ASSERT_TRUE(chaser->SetDestination(target(frame)));
+        }
+        Step();
+        const Vec3 at = chaser->transform().position();
+        ASSERT_FALSE(InsideWallClearance(at)) << "frame " << frame;
+        if (ask && chaser->hasPath()) {
+            // The slid path stays about as short as a fresh plan.
+            const float planned = mesh().CalculatePath(at, target(frame)).Length();
+            worstDetour = std::max(worstDetour, chaser->remainingDistance() / std::max(planned, 1.0f));
+        }
+    }
+    EXPECT_LT(worstDetour, 1.1f);
+    EXPECT_NEAR(Distance2D(chaser->transform().position(), target(15 * 30)), 1.5f, 0.15f);
+    EXPECT_LT(Speed2D(chaser->velocity()), 1e-3f);
+}
+
+TEST_F(NavAgents, ACrowdSentOffAtOnceIsPlannedOverAFewSteps) {
+    // 40 agents on the far side of the wall, each to its own point: 32 searches a step, the rest next step.
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 40; ++i) {
+        NavAgent* agent = SpawnAgent({-16.0f + static_cast<float>(i % 8), 0, -15.0f + 3 * static_cast<float>(i / 8)});
+        ASSERT_TRUE(agent->SetDestination({12, 0, -10.0f + 0.5f * static_cast<float>(i)}));
+        agents.push_back(agent);
+    }
+    auto pending = [&] {
+        return std::count_if(agents.begin(), agents.end(), [](const NavAgent* a) { return a->pathPending(); });
+    };
+    EXPECT_EQ(pending(), 40);
+    Step();
+    EXPECT_EQ(pending(), 8);
+    Step();
+    EXPECT_EQ(pending(), 0);
+    for (NavAgent* agent : agents) EXPECT_TRUE(agent->hasPath());
+}

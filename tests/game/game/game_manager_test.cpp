@@ -130,7 +130,9 @@ TEST(FullResetScene, ClearsEveryObjectAndKeyThenStartsAgain) {
     EXPECT_TRUE(engine::Store().Keys().empty());
     EXPECT_EQ(world->scenes().activeSceneName(), "HcGame_Reset");
     Step(*world, 15);  // 1.37 s
-    EXPECT_EQ(world->scenes().activeSceneName(), "HcGame_LVL1");
+    EXPECT_EQ(world->scenes().activeSceneName(), "HcGame_Splash") << "the game starts again from the splash";
+    for (int i = 0; i < 600 && world->scenes().activeSceneName() != "HcGame_LVL1"; ++i) Step(*world, 1);
+    ASSERT_EQ(world->scenes().activeSceneName(), "HcGame_LVL1");
     Step(*world, 1);
     EXPECT_EQ(PlayerProfile::Instance()->player.playerLevel, 1);
     EXPECT_TRUE(engine::Store().HasKey("playerProfile")) << "a fresh profile";

@@ -2,6 +2,8 @@
 // texts, and the buttons bound to parts of the game that are not in the scene.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/tween/tween.h"
 #include "engine/util/log.h"
 #include "game/game_start_support.h"
@@ -34,17 +36,17 @@ protected:
 
 }  // namespace
 
-TEST(ViewLists, EveryGameSceneHoldsTheSameTwelveViews) {
+TEST(ViewLists, EveryGameSceneHoldsTheSameTwelveViewsAndTheSettings) {
     const char* names[] = {"GameView", "HarbourView", "BountyBoardView", "EventFailedView", "MapView",
                            "RewardForAreaCompletedView", "DebugView", "Spare7", "Spare8", "KeyView",
-                           "DeathView", "CallAlliesView"};
+                           "DeathView", "CallAlliesView", "SettingsView"};
     for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
         engine::LogCapture log;
         auto world = WorldWithScene(scene, 1);
         CanvasManager* canvas = CanvasManager::Instance();
         ASSERT_NE(canvas, nullptr) << scene;
-        ASSERT_EQ(canvas->allViewsCG.size(), 12u) << scene;
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(canvas->View(i)->object().name(), names[i]) << scene << " view " << i;
+        ASSERT_EQ(canvas->allViewsCG.size(), std::size(names)) << scene;
+        for (int i = 0; i < static_cast<int>(std::size(names)); ++i) EXPECT_EQ(canvas->View(i)->object().name(), names[i]) << scene << " view " << i;
         EXPECT_NE(canvas->View("MapView"), nullptr);
         EXPECT_NE(canvas->View("RewardForAreaCompletedView"), nullptr);
         EXPECT_EQ(log.Errors(), 0) << scene;
@@ -131,8 +133,6 @@ TEST_F(Views, BoostTimersShowTheTimeLeftOrTheFullDuration) {
 }
 
 TEST_F(Views, ButtonsOfPartsNotInTheSceneSayWhatIsMissing) {
-    ASSERT_TRUE(At<engine::Button>("/HUD/Views/GameView/PowerModeButton")->Click());
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "PowerMode has no method TurnOn"));
     ASSERT_TRUE(At<engine::Button>("/HUD/Views/GameView/QuestsButton")->Click());
     EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "MissionManager has no method ShowQuestWindow"));
     ASSERT_TRUE(At<engine::Button>("/HUD/Views/GameView/LevelUpButton")->Click());

@@ -1,0 +1,20 @@
+#include "src/services/music_player.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/api.h"
+#include "src/player/fx_manager.h"
+
+void MusicPlayer::Reflect(engine::ClassBuilder<MusicPlayer>& c) { c.Field("musicObj", &MusicPlayer::musicObj); }
+ENGINE_REGISTER(MusicPlayer, "MusicPlayer");
+
+void MusicPlayer::OnStart() {
+    FXManager* fx = FXManager::Instance();
+    if (!fx || !fx->playMusic || musicObj) return;
+    musicObj = engine::CreateObject("MusicObject");
+    auto* source = musicObj->AddComponent<engine::AudioSource>();
+    source->loop = true;
+    source->volume = fx->musicVolume;
+    source->clip = fx->levelMusic;
+    source->channel = engine::AudioChannel::Music;
+    source->Play();
+}

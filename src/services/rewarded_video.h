@@ -1,0 +1,13 @@
+// Rewarded videos as the reward buttons ask for them: the video (whose reward the services grant at once) when
+// the scene has a services manager, and the "rewarded video initiated" design hook with the scene's area and
+// the player's level.
+#pragma once
+
+#include <string>
+
+#include "src/services/services_manager.h"
+
+/// Shows the rewarded video; without a services manager in the scene, logs a warning and grants nothing.
+void RequestRewardedVideo(const ZEB::AdCallBack& reward, const char* identifier, const char* placement);
+/// The design hook before a rewarded video (`typeId` such as "DoubleCoins"), when a services manager exists.
+void LogRewardedVideoInitiated(const std::string& typeId);

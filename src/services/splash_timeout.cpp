@@ -1,0 +1,38 @@
+#include "src/services/splash_timeout.h"
+
+#include "engine/core/api.h"
+#include "engine/util/log.h"
+#include "src/game/load_main_scene.h"
+#include "src/save/backend_login_manager.h"
+#include "src/services/services_manager.h"
+
+void SplashTimeout::Reflect(engine::ClassBuilder<SplashTimeout>& c) { c.Field("timeout", &SplashTimeout::timeout); }
+ENGINE_REGISTER(SplashTimeout, "SplashTimeout");
+
+void SplashTimeout::OnStart() { StartCoroutine(WaitForServices()); }
+
+namespace {
+
+/// Why the services are not ready; empty when they are.
+std::string WhyNotReady() {
+    ZEB::ServicesManager* services = ZEB::ServicesManager::Instance();
+    if (services && services->readyForSceneLoad) return {};
+    BackendLoginManager* login = BackendLoginManager::Instance();
+    if (!login) return "there is no back-end login";
+    if (!login->LastError().empty()) return "the back-end login failed (" + login->LastError() + ")";
+    if (!login->isLoggedIn) return "the back-end login has not answered";
+    if (!services) return "there is no services manager";
+    return "the services finished " + std::to_string(services->currentCount) + " of " +
+           std::to_string(services->maxCount) + " start-up steps";
+}
+
+}  // namespace
+
+engine::Coroutine SplashTimeout::WaitForServices() {
+    co_await engine::WaitForSecondsRealtime{timeout};
+    LoadMainScene* loader = engine::FindObjectOfType<LoadMainScene>();
+    std::string why = WhyNotReady();
+    if (!loader || loader->loadedOnce || why.empty()) co_return;
+    engine::log::Warning("Splash: loading the game without the services after ", timeout, " s: ", why);
+    loader->LoadNext();
+}

@@ -1,0 +1,109 @@
+// The content validator's rules on small broken data folders (tests/fixtures/validator/<rule>): each fixture
+// reports exactly its faults and nothing about the sound objects beside them, and the clean fixture, which
+// gives every rule something to look at, reports nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tools/content/rules.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(IP_TEST_FIXTURES) + "/validator/" + name; }
+
+std::vector<std::string> Lines(const std::string& fixture) {
+    std::vector<std::string> lines;
+    for (const validator::Problem& p : validator::Validate(Fixture(fixture))) lines.push_back(p.Line());
+    return lines;
+}
+
+struct Case {
+    const char* fixture;
+    std::vector<std::string> expected;
+};
+
+const Case kCases[] = {
+    // Opening the folder reads its configuration: those lines go under the file they name.
+    {"load_log",
+     {R"(load-log: config/physics.json: error: field "ignore[0]": unknown layer "NoSuchLayer")",
+      R"(load-log: scenes/V_Broken.json: error: object "/Unknown": unknown component type "NoSuchComponent")",
+      R"(load-log: scenes/V_Broken.json: error: object "/Slider": field "maxValue": expected a number, got text)",
+      R"(load-log: scenes/V_Broken.json: error: unknown template "no_such_template")",
+      R"(load-log: scenes/V_Broken.json: error: object "/Slider": field "fillImage": dangling reference "/Nowhere")"}},
+    {"scene_index",
+     {R"(scene-index: scenes/index.json: entry 3 is not a scene name)",
+      R"(scene-index: scenes/index.json: lists "V_Missing", but scenes/V_Missing.json does not exist)",
+      R"(scene-index: scenes/index.json: lists "V_Present" more than once)",
+      R"(scene-index: scenes/V_Orphan.json: is not listed in scenes/index.json, so no load can reach it)"}},
+    {"template_refs",
+     {R"(template-refs: templates/fx.json: object "/FX": field "FXManager.audioSource": names template "no_such_sound", but templates/no_such_sound.json does not exist)"}},
+    {"scene_names",
+     {R"(scene-names: templates/menu.json: object "/Menu/Gone": field "Button.onClick[0].argument": names scene "V_Gone", which scenes/index.json does not list)",
+      R"(scene-names: templates/reset.json: object "/Reset": field "FullReset.sceneToLoad": names scene "V_Nowhere", which scenes/index.json does not list)"}},
+    {"task_callbacks",
+     {R"(task-callbacks: templates/tasks.json: object "/Tasks/Unknown": field "DoubleCoins.templateGameTask.callbackMethodOnCompletion": "NoSuchMethod" is no registered method of a component of "/Tasks" that takes a GameTask or nothing)",
+      R"(task-callbacks: templates/tasks.json: object "/Tasks/WrongArgument": field "PowerMode.templateGameTask.callbackMethodOnCompletion": "LoadSceneCleanly" is no registered method of a component of "/Tasks/Game" that takes a GameTask or nothing)",
+      R"(task-callbacks: templates/tasks.json: object "/Tasks/NoReceiver": field "PowerMode.templateGameTask.callbackObjectOnCompletion": is not set, so nothing receives "InitTasks")",
+      R"(task-callbacks: templates/tasks.json: object "/Tasks/NoMethod": field "PowerMode.templateGameTask.callbackMethodOnCompletion": is empty, so the task calls nothing on "/Tasks")"}},
+    {"button_bindings",
+     {R"(button-bindings: templates/panel.json: object "/Panel/Unknown": field "Button.onClick[0].method": no component of "/Panel" has a method "NoSuchMethod" taking 0 argument(s))",
+      R"(button-bindings: templates/panel.json: object "/Panel/TooManyArguments": field "Button.onClick[0].method": no component of "/Panel" has a method "InitTasks" taking 1 argument(s))",
+      R"(button-bindings: templates/panel.json: object "/Panel/NoTarget": field "Button.onClick[0].target": is not set, so "InitTasks" reaches nothing)"}},
+    {"shared_tables",
+     {R"(shared-tables: tables/unused.json: is included by no scene or template, so nothing reads it)",
+      R"(shared-tables: templates/profile.json: object "/Profile": field "PlayerProfile.levelData": includes tables/player_levels.json, which does not exist)",
+      R"(shared-tables: scenes/V_Tables.json: object "/Copied": field "TaskManager.gameTasks.persistent": copies tables/persistent_tasks.json inline instead of including it: {"$include": "tables/persistent_tasks.json"})",
+      R"(shared-tables: scenes/V_Tables.json: object "/Changed": field "TaskManager.gameTasks.persistent": differs from tables/persistent_tasks.json, the shared table, instead of including it: {"$include": "tables/persistent_tasks.json"})",
+      R"(shared-tables: scenes/V_Tables.json: object "/Unset": field "TaskManager.gameTasks.persistent": is not set, so it keeps the class default; set it to {"$include": "tables/persistent_tasks.json"})",
+      R"(shared-tables: scenes/V_Tables.json: object "/Wrong": field "TaskManager.gameTasks.persistent": includes tables/more_tasks.json instead of tables/persistent_tasks.json)",
+      R"(shared-tables: scenes/V_Tables.json: object "/AreasCopy": field "PersistentDataManager.areasProgress": copies tables/areas.json inline instead of including it: {"$include": "tables/areas.json"})",
+      // The template's missing table also fails its load; a template's objects are named from its own root.
+      R"(load-log: templates/profile.json: error: cannot include "tables/player_levels.json")",
+      R"(load-log: templates/profile.json: error: object "/Profile": field "levelData": expected a list, got null)"}},
+    {"view_list",
+     {R"(view-list: scenes/V_NoCanvas.json: object "/GameManager": a game scene without a CanvasManager has no views)",
+      R"(view-list: scenes/V_Short.json: object "/HUD": field "CanvasManager.allViewsCG": has 10 entries; the game needs at least 12)",
+      R"(view-list: scenes/V_Short.json: object "/HUD": field "CanvasManager.allViewsCG[2]": is not set; the game opens the notice board there)",
+      R"(view-list: scenes/V_Short.json: object "/HUD": field "CanvasManager.allViewsCG[10]": is not set; the game opens the death view there)",
+      R"(view-list: scenes/V_Short.json: object "/HUD": field "CanvasManager.allViewsCG[11]": is not set; the game opens call allies there)",
+      R"(view-list: scenes/V_Short.json: object "/HUD": field "CanvasManager.allViewsCG": has no view named "MapView")"}},
+    {"harbour_first",
+     {R"(harbour-first: scenes/V_GateFirst.json: object "/Gate": field "TransitionPoi.uniquePoiId": the scene's first TransitionPoi is "Gate", but the harbour must come first (it is "/Harbour"))",
+      R"(harbour-first: scenes/V_NoHarbour.json: object "/Gate": field "TransitionPoi.uniquePoiId": the scene's first TransitionPoi is "Gate", but the harbour must come first; the scene has no TransitionPoi "Harbour")",
+      R"(harbour-first: scenes/V_NoPoi.json: a land scene (Port) without a TransitionPoi has no harbour)"}},
+    // Inside its own sphere, a rotated and scaled box, and the capsule of an inactive chest; not reported: a
+    // point the box only covers when unrotated, a solid wall, and the ship's own sensor.
+    {"arrivals",
+     {R"(arrivals-outside-triggers: scenes/V_Arrivals.json: object "/Harbour": field "TransitionPoi.placePlayerAtTransitionDoneTransform": "/Harbour/Arrival" at (0.00, 0.00, -28.50) lies inside the trigger of "/Harbour", so an arriving player sets it off)",
+      R"(arrivals-outside-triggers: scenes/V_Arrivals.json: object "/Gate": field "TransitionPoi.placePlayerAtTransitionDoneTransform": "/ShopArrival" at (13.00, 0.00, 12.00) lies inside the trigger of "/Shop", so an arriving player sets it off)",
+      R"(arrivals-outside-triggers: scenes/V_Arrivals.json: object "/Dock": field "TransitionPoi.placePlayerAtTransitionDoneTransform": "/HiddenArrival" at (-40.00, 0.00, 20.00) lies inside the trigger of "/BossChest", so an arriving player sets it off)"}},
+};
+
+TEST(ContentRules, EachBrokenFixtureReportsExactlyItsFaults) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_EQ(Lines(c.fixture), c.expected);
+    }
+}
+
+TEST(ContentRules, TheCleanFixtureHasNoProblem) { EXPECT_EQ(Lines("clean"), std::vector<std::string>{}); }
+
+TEST(ContentRules, EveryRuleHasABrokenFixtureAndADocumentedName) {
+    std::ifstream in(std::string(IP_SOURCE_DIR) + "/docs/content-rules.md");
+    std::stringstream doc;
+    doc << in.rdbuf();
+    std::set<std::string> names, covered;
+    for (const Case& c : kCases)
+        for (const std::string& line : c.expected) covered.insert(line.substr(0, line.find(':')));
+    for (const validator::Rule& rule : validator::Rules()) {
+        std::string name(rule.name);
+        EXPECT_TRUE(names.insert(name).second) << name << " is listed twice";
+        EXPECT_FALSE(rule.description.empty()) << name;
+        EXPECT_TRUE(covered.count(name)) << name << " has no broken fixture";
+        EXPECT_NE(doc.str().find("`" + name + "`"), std::string::npos) << name << " is not in docs/content-rules.md";
+    }
+}
+
+}  // namespace

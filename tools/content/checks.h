@@ -1,0 +1,27 @@
+// The checks behind the rule table (rules.cpp), grouped by what they read. Each reports through `out` with the
+// file, object and field it blames.
+#pragma once
+
+#include "tools/content/rules.h"
+
+namespace validator::checks {
+
+// Loading (checks_loading.cpp)
+void LoadLog(const RuleInput& in, Report& out);
+void SceneIndex(const RuleInput& in, Report& out);
+
+// References and named methods (checks_references.cpp)
+void TemplateRefs(const RuleInput& in, Report& out);
+void SceneNames(const RuleInput& in, Report& out);
+void TaskCallbacks(const RuleInput& in, Report& out);
+void ButtonBindings(const RuleInput& in, Report& out);
+
+// Shared tables (checks_shared_tables.cpp)
+void SharedTables(const RuleInput& in, Report& out);
+
+// The game's scene rules (checks_scenes.cpp)
+void ViewList(const RuleInput& in, Report& out);
+void HarbourFirst(const RuleInput& in, Report& out);
+void ArrivalsOutsideTriggers(const RuleInput& in, Report& out);
+
+}  // namespace validator::checks

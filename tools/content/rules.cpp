@@ -1,0 +1,61 @@
+#include "tools/content/rules.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <set>
+
+#include "tools/content/checks.h"
+
+namespace validator {
+
+const std::vector<Rule>& Rules() {
+    using S = RuleScope;
+    static const std::vector<Rule> rules = {
+        {"load-log", "every warning or error logged while a scene or template loads (unknown type or field, "
+                     "dangling reference, bad value)", S::EveryUnit, checks::LoadLog},
+        {"scene-index", "every scene of scenes/index.json has a file, once; every scene file is in the index",
+         S::DataFolder, checks::SceneIndex},
+        {"template-refs", "every template reference (TemplateRef field) names a file of templates/", S::EveryUnit,
+         checks::TemplateRefs},
+        {"scene-names", "every text in a field whose name contains \"scene\", and every text argument of a button "
+                        "binding to a method whose name does, names a scene of the index",
+         S::EveryUnit, checks::SceneNames},
+        {"task-callbacks", "every timed task's callbackMethodOnCompletion is a registered method of a component of "
+                           "its callbackObjectOnCompletion that takes the task or nothing", S::EveryUnit,
+         checks::TaskCallbacks},
+        {"button-bindings", "every Button scene binding's target has a component with that method and argument count",
+         S::EveryUnit, checks::ButtonBindings},
+        {"shared-tables", "every table of tables/ is included, never copied: each owning field gets it through "
+                          "\"$include\" in every scene", S::DataFolder, checks::SharedTables},
+        {"view-list", "every game scene's CanvasManager lists at least 12 views, sets 0, 2, 3, 9, 10 and 11, and has "
+                      "\"MapView\" and \"RewardForAreaCompletedView\"", S::Scenes, checks::ViewList},
+        {"harbour-first", "every land scene (and the port) lists its harbour first among its TransitionPois",
+         S::Scenes, checks::HarbourFirst},
+        {"arrivals-outside-triggers", "no TransitionPoi's arrival or first-load transform lies inside a trigger of "
+                                      "its scene", S::Scenes, checks::ArrivalsOutsideTriggers},
+    };
+    return rules;
+}
+
+std::vector<Problem> Validate(const std::string& dataDir) {
+    // What the engine logs is the rules' material, not output.
+    engine::LogCapture quiet;
+    DataFolder data = DataFolder::Read(dataDir);
+    Report report;
+    auto run = [&](const Unit& unit, std::initializer_list<RuleScope> scopes) {
+        for (const Rule& rule : Rules()) {
+            if (std::find(scopes.begin(), scopes.end(), rule.scope) == scopes.end()) continue;
+            report.SetRule(rule.name);
+            rule.check({data, unit}, report);
+        }
+    };
+    run(*Unit::Startup(data), {RuleScope::DataFolder, RuleScope::EveryUnit});
+    std::set<std::string> loaded;
+    for (const std::string& scene : data.sceneIndex)
+        if (data.sceneFiles.count(scene) && loaded.insert(scene).second)
+            run(*Unit::Scene(data, scene), {RuleScope::EveryUnit, RuleScope::Scenes});
+    for (const std::string& name : data.templates) run(*Unit::Template(data, name), {RuleScope::EveryUnit});
+    return report.problems();
+}
+
+}  // namespace validator
