@@ -45,8 +45,8 @@ protected:
 
 TEST_F(Manager, TheStartHidesTheTextsAndTheWinButtonWhoseOnlyActionLoadsTheWinScene) {
     LoadChase();
-    for (const char* hidden : {"/MinigameCanvas/FailText", "/MinigameCanvas/RestartingText", "/MinigameCanvas/WinButton",
-                               "/MinigameCanvas/WinEffect", "/MinigameCanvas/LoseEffect"})
+    for (const char* hidden : {"/MinigameManager/Canvas/FailText", "/MinigameManager/Canvas/RestartingText", "/MinigameManager/Canvas/WinButton",
+                               "/MinigameManager/Canvas/WinEffect", "/MinigameManager/Canvas/LoseEffect"})
         EXPECT_FALSE(At(hidden).activeSelf()) << hidden;
     EXPECT_EQ(gm->onWinButton->listenerCount(), 1u);
     EXPECT_EQ(gm->minigamePickupsCollected, 0);
@@ -54,7 +54,7 @@ TEST_F(Manager, TheStartHidesTheTextsAndTheWinButtonWhoseOnlyActionLoadsTheWinSc
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 
     gm->StartCoroutine(gm->Win());
-    EXPECT_TRUE(At("/MinigameCanvas/WinButton").activeSelf());
+    EXPECT_TRUE(At("/MinigameManager/Canvas/WinButton").activeSelf());
     EXPECT_TRUE(gm->onWinButton->Click());
     Step();
     EXPECT_EQ(world->scenes().activeSceneName(), "HcGame_Port");
@@ -69,13 +69,13 @@ TEST_F(Manager, AWinHidesTheTrafficButTheThiefAndTheHintsStopsThePlayerAndShowsT
     gm->StartCoroutine(gm->Win());
     EXPECT_TRUE(gm->_win);
     for (const auto& car : cc->cars) EXPECT_EQ(car->object().activeSelf(), car == cc->thiefCar.get());
-    EXPECT_FALSE(At("/MinigameCanvas/SwipeHint").activeSelf());
-    EXPECT_FALSE(At("/MinigameCanvas/LeaveButton").activeSelf());
+    EXPECT_FALSE(At("/MinigameManager/Canvas/SwipeHint").activeSelf());
+    EXPECT_FALSE(At("/MinigameManager/Canvas/LeaveButton").activeSelf());
     EXPECT_FALSE(police->isInputEnabled);
     EXPECT_FALSE(police->particles->IsPlaying());
-    EXPECT_TRUE(At("/MinigameCanvas/WinEffect").activeSelf());
-    EXPECT_TRUE(At("/MinigameCanvas/WinButton").activeSelf());
-    EXPECT_FALSE(At("/MinigameCanvas/FailText").activeSelf());
+    EXPECT_TRUE(At("/MinigameManager/Canvas/WinEffect").activeSelf());
+    EXPECT_TRUE(At("/MinigameManager/Canvas/WinButton").activeSelf());
+    EXPECT_FALSE(At("/MinigameManager/Canvas/FailText").activeSelf());
 }
 
 TEST_F(Manager, ALossReloadsTheMinigame2SecondsOfScaledTimeAfterItBegins) {
@@ -84,13 +84,13 @@ TEST_F(Manager, ALossReloadsTheMinigame2SecondsOfScaledTimeAfterItBegins) {
     engine::Ref<GameManager> old(gm);
     gm->StartCoroutine(gm->Lose());
     EXPECT_TRUE(gm->_lose);
-    EXPECT_TRUE(At("/MinigameCanvas/FailText").activeSelf());
-    EXPECT_TRUE(At("/MinigameCanvas/LoseEffect").activeSelf());
+    EXPECT_TRUE(At("/MinigameManager/Canvas/FailText").activeSelf());
+    EXPECT_TRUE(At("/MinigameManager/Canvas/LoseEffect").activeSelf());
     EXPECT_FALSE(FindTagged<PoliceCar>(PursuitCar::kPlayerTag)->isInputEnabled);
     Step(29);  // 0.483 s of game time
-    EXPECT_FALSE(At("/MinigameCanvas/RestartingText").activeSelf());
+    EXPECT_FALSE(At("/MinigameManager/Canvas/RestartingText").activeSelf());
     Step();
-    EXPECT_TRUE(At("/MinigameCanvas/RestartingText").activeSelf());
+    EXPECT_TRUE(At("/MinigameManager/Canvas/RestartingText").activeSelf());
     Step(89);  // 1.983 s
     EXPECT_TRUE(old);
     Step();  // 2.0 s: 4 s of real time at half speed
@@ -109,7 +109,7 @@ TEST_F(Manager, ALossAfterAWinOnlyBrakesTheCarAndHidesItsParticles) {
     gm->StartCoroutine(gm->Lose());
     EXPECT_FALSE(police->particles->IsPlaying());
     EXPECT_FALSE(gm->_lose);
-    EXPECT_FALSE(At("/MinigameCanvas/FailText").activeSelf());
+    EXPECT_FALSE(At("/MinigameManager/Canvas/FailText").activeSelf());
     StepSeconds(3);
     EXPECT_TRUE(kept) << "no reload";
     EXPECT_GT(police->rg->drag, 0);

@@ -1,6 +1,5 @@
 // Whole minigame runs on the real scenes, driven through the automation interface in-process: a bot reads
-// the cars with requests and plays with the pointer and the lane keys, queued the way the front end feeds
-// them (the automation's own finger and key commands come with the front end).
+// the cars with requests and plays with finger swipes and the lane keys sent as automation commands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "engine/ui/screen.h"
 #include "engine/util/log.h"
 #include "game/scenarios/session.h"
 
@@ -33,25 +29,23 @@ protected:
     }
     bool Flag(const char* field) { return session.Field("/MinigameManager", "GameManager", field).AsBool(); }
     double PoliceField(const char* type, const char* field) { return session.Field("/PoliceCar", type, field).AsDouble(); }
-    engine::Input& input() { return session.runner().world().input(); }
 
-    /// A swipe of a fifth of the screen width that sends the car to `lane` (screen right is world -x).
+    /// A swipe of a fifth of the screen width that sends the car to `lane` (screen right is world -x): down,
+    /// move and up, one frame each.
     void SwipeTo(int lane) {
-        float width = static_cast<float>(engine::Screen::width());
-        engine::Vec2 from{width / 2, 700};
-        engine::Vec2 to{from.x + (lane < 0 ? 0.2f : -0.2f) * width, from.y};
-        input().QueueFingerDown(from, false);
-        session.Step(1);
-        input().QueueFingerMove(to);
-        session.Step(1);
-        input().QueueFingerUp(to, false);
-        session.Step(1);
+        int width = session.Do(R"({"cmd":"get_input"})").Get("screen")[0].AsInt();
+        int from = width / 2, to = from + (lane < 0 ? 1 : -1) * width / 5;
+        for (std::string finger : {"finger_down", "finger_move", "finger_up"}) {
+            int x = finger == "finger_down" ? from : to;
+            session.Do(R"({"cmd":")" + finger + R"(","x":)" + std::to_string(x) + R"(,"y":700})");
+            session.Step(1);
+        }
     }
-    void Tap(const char* key) {
-        input().QueueKeyDown(key);
-        session.Step(1);
-        input().QueueKeyUp(key);
-        session.Step(1);
+    void Press(const char* key) {
+        for (const char* cmd : {"key_down", "key_up"}) {
+            session.Do(R"({"cmd":")" + std::string(cmd) + R"(","key":")" + key + R"("})");
+            session.Step(1);
+        }
     }
     /// Handles of the active objects with a component of `type`.
     std::vector<int64_t> Handles(const char* type) {
@@ -150,9 +144,9 @@ TEST_F(MinigamePlay, AWholeChaseSwipingTowardTheThiefCatchesItAndTheWinButtonRet
         << "the thief was rammed";
     EXPECT_TRUE(session.Field("/PoliceCar", "PoliceCar", "finished").AsBool());
     EXPECT_EQ(session.Stored("MINIGAME_CHASE_PICKUPS").Get("value").AsInt(), 0) << "a won chase stores its count";
-    EXPECT_FALSE(session.Do(R"({"cmd":"get_active","path":"/MinigameCanvas/LeaveButton"})").Get("activeSelf").AsBool());
+    EXPECT_FALSE(session.Do(R"({"cmd":"get_active","path":"/MinigameManager/Canvas/LeaveButton"})").Get("activeSelf").AsBool());
     session.Step(10);
-    session.Click("/MinigameCanvas/WinButton");
+    session.Click("/MinigameManager/Canvas/WinButton");
     session.Step(1);
     EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
     EXPECT_EQ(log.Errors(), 0);
@@ -179,10 +173,10 @@ TEST_F(MinigamePlay, AWholeFiveLivesRunInTheSafeLaneReachesTheEndAndStoresThePic
         };
         // A detour into the oncoming lane for a pickup when the lane is clear; back before traffic comes.
         if (aim < 0 && pickupNear && !carWithin(60)) {
-            Tap("A");
+            Press("A");
             ++detours;
         } else if (aim > 0 && (carWithin(40) || !pickupNear)) {
-            Tap("Right");
+            Press("Right");
         }
     }
     ASSERT_TRUE(Flag("_win"));
@@ -194,13 +188,13 @@ TEST_F(MinigamePlay, AWholeFiveLivesRunInTheSafeLaneReachesTheEndAndStoresThePic
     EXPECT_NEAR(session.Do(R"({"cmd":"get_time"})").Get("timeScale").AsDouble(), 0.6, 1e-6) << "the end is slow";
     session.Step(45);  // 0.9 s of game time
     EXPECT_NEAR(session.Do(R"({"cmd":"get_time"})").Get("timeScale").AsDouble(), 1, 1e-6);
-    EXPECT_TRUE(session.Do(R"({"cmd":"get_active","path":"/MinigameCanvas/WinButton"})").Get("activeSelf").AsBool());
+    EXPECT_TRUE(session.Do(R"({"cmd":"get_active","path":"/MinigameManager/Canvas/WinButton"})").Get("activeSelf").AsBool());
     EXPECT_EQ(log.Errors(), 0);
 }
 
 TEST_F(MinigamePlay, AWholeFiveLivesRunInTheOncomingLaneLosesItsFifthLifeAndRestartsWithNothingStored) {
     Load("HcGame_Speedway");
-    Tap("Left");
+    Press("Left");
     std::vector<int> lives;
     for (int tick = 0; tick < 900 && !Flag("_lose"); ++tick) {
         session.Step(1);
@@ -236,7 +230,7 @@ TEST_F(MinigamePlay, BothMinigamesLoadCleanAndTheirLeaveButtonGoesToThePort) {
         EXPECT_EQ(log.Errors(), 0);
         EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
         EXPECT_EQ(session.Do(R"({"cmd":"find_objects","type":"HapticsManager"})").Get("objects").Size(), 1u);
-        session.Click("/MinigameCanvas/LeaveButton");
+        session.Click("/MinigameManager/Canvas/LeaveButton");
         session.Step(1);
         EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
     }

@@ -298,7 +298,7 @@ TEST_F(Police, InTheFiveLivesRunOnlyASwipeTowardHigherXCrashesIntoTheCarAlongsid
 
 TEST_F(Police, TheRigTrailsTheCarSidewaysSmoothlyAndStopsFollowingItsZOnceItHasRammed) {
     PoliceCar* police = Drive<PoliceCar>({kLane, 0, 0});
-    EXPECT_EQ(rig->height, 6);
+    EXPECT_EQ(rig->height, 7) << "the rig's own height on the template";
     EXPECT_FLOAT_EQ(rig->hLerp.x, kLane * CamFollower::kSideSmoothing);
     for (int frame = 0; frame < 10; ++frame) {
         float before = rig->hLerp.x;
@@ -306,7 +306,7 @@ TEST_F(Police, TheRigTrailsTheCarSidewaysSmoothlyAndStopsFollowingItsZOnceItHasR
         EXPECT_FLOAT_EQ(rig->hLerp.x, before + (kLane - before) * CamFollower::kSideSmoothing);
         engine::Vec3 at = rig->transform().position();
         EXPECT_FLOAT_EQ(at.x, rig->hLerp.x);
-        EXPECT_EQ(at.y, 6);
+        EXPECT_EQ(at.y, rig->height);
         EXPECT_FLOAT_EQ(at.z, police->transform().position().z + rig->Offsite);
     }
     police->finished = true;
