@@ -6,7 +6,11 @@
 //
 // Template layout: a trigger volume on the root (tagged "Car"); the solid body collider on a child, so rays
 // hit it; children "Raycast" (the ray's origin, ahead of the body), "Ex" (explosion effect, hidden) and the
-// passing trigger (tagged "PassingTrigger"), shown only on the thief. The bodies are hidden on the template.
+// passing trigger (tagged "PassingTrigger", with a kinematic body of its own so that what it touches is not
+// reported to the car), shown only on the thief. The bodies are hidden on the template. The body collider is
+// on the "Ragdoll" layer, which "Player" ignores, and the scenes put the end trigger on "Player": the police
+// car (a trigger only) and the end trigger each meet a car once, through its trigger volume, and traffic
+// never pushes the police car.
 // Crash routines run on the car itself: hiding or destroying the car ends them.
 #pragma once
 
