@@ -92,12 +92,26 @@ TEST_F(Debug, TheHapticsButtonFlipsTheSwitchForEveryScene) {
 }
 
 TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
-    // Buttons of scenes the game does not have yet stay hidden, their names empty.
-    for (int i = 2; i <= 8; ++i) {
+    // Buttons of scenes the game does not have (yet) stay hidden, their names empty.
+    for (int i : {2, 3, 6, 7, 8}) {
         std::string n = std::to_string(i);
         EXPECT_FALSE(Active(std::string(kPanel) + "/Panel/Scene" + n)) << n;
         EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene" + n).AsString(), "") << n;
     }
+    session.Click(std::string(kPanel) + "/Panel/Scene5");
+    session.Step(1);
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Speedway");
+    session.Load("HcGame_LVL1");
+    session.Step(20);
+    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
+    session.Step(15);
+    session.Click(std::string(kPanel) + "/Panel/Scene4");
+    session.Step(1);
+    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_CarChase");
+    session.Load("HcGame_LVL1");
+    session.Step(20);
+    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
+    session.Step(15);
     session.Click(std::string(kPanel) + "/Panel/Port");
     session.Step(1);
     EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");

@@ -1,4 +1,4 @@
-// The shared effects registry as every game scene sees it: one table, every template and clip resolves, the
+// The shared effects registry as every game and minigame scene sees it: one table, every template and clip resolves, the
 // effects that nothing else removes go by themselves, and the rest (glows, dust, bullets) stay for their users.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 using gametest::Step;
 
 TEST(EffectsRegistry, EverySceneHoldsTheSharedTableAndEverythingInItResolves) {
-    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
+    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port", "HcGame_CarChase", "HcGame_Speedway"}) {
         engine::LogCapture log;
         auto world = gametest::WorldWithScene(scene, 1);
         FXManager* fx = FXManager::Instance();
