@@ -98,29 +98,17 @@ TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
         EXPECT_FALSE(Active(std::string(kPanel) + "/Panel/Scene" + n)) << n;
         EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene" + n).AsString(), "") << n;
     }
-    session.Click(std::string(kPanel) + "/Panel/Scene5");
-    session.Step(1);
-    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Speedway");
-    session.Load("HcGame_LVL1");
-    session.Step(20);
-    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
-    session.Step(15);
-    session.Click(std::string(kPanel) + "/Panel/Scene4");
-    session.Step(1);
-    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_CarChase");
-    session.Load("HcGame_LVL1");
-    session.Step(20);
-    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
-    session.Step(15);
-    session.Click(std::string(kPanel) + "/Panel/Port");
-    session.Step(1);
-    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
-
-    session.Call(kPanel, "DebugMode", "OpenDebugPanel");
-    session.Step(15);
-    session.Click(std::string(kPanel) + "/Panel/OpenSea");
-    session.Step(1);
-    EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_OpenSea");
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    for (Case c : {Case{"Port", "HcGame_Port"}, Case{"OpenSea", "HcGame_OpenSea"}, Case{"Scene4", "HcGame_CarChase"},
+                   Case{"Scene5", "HcGame_Speedway"}, Case{"Scene1", "HcGame_LVL1"}}) {
+        SetUp();  // the panel open on the first island
+        session.Click(std::string(kPanel) + "/Panel/" + c.button);
+        session.Step(1);
+        EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), c.scene) << c.button;
+    }
 }
 
 TEST_F(Debug, ClearingTheSavesGoesThroughTheResetScene) {
