@@ -34,6 +34,12 @@ protected:
     std::string Inventory(const char* key) { return PlayerProfile::Instance()->GetInventoryAttributeDataByKey(key)->value; }
     std::string Attribute(const char* key) { return PlayerProfile::Instance()->GetAttributesAttributeDataByKey(key)->value; }
     std::string Shown(int setting) { return carrier->carryingSettings[setting].cpUi->amountText->text; }
+    /// Counters under the HUD's parent, leaving out those on their way out this frame.
+    size_t Counters() {
+        size_t live = 0;
+        for (engine::SceneObject* child : engine::FindObject("CurrencyUiParent")->children()) live += !child->IsDestroying();
+        return live;
+    }
     void SetOwned(const char* key, int amount) {
         PlayerProfile::Instance()->GetInventoryAttributeDataByKey(key)->value = std::to_string(amount);
     }
@@ -49,8 +55,7 @@ TEST_F(Carrier, CountersAreBuiltUnderTheCurrencyParentAndCountFromTheirTemplateL
     SetOwned("cash", 7);
     SetOwned("skulls", 3);
     carrier->InitUi();
-    engine::SceneObject* parent = engine::FindObject("CurrencyUiParent");
-    ASSERT_EQ(parent->children().size(), 2u);
+    ASSERT_EQ(Counters(), 2u);
     CurrencyPanelUi* cash = carrier->carryingSettings[0].cpUi.get();
     CurrencyPanelUi* badges = carrier->carryingSettings[1].cpUi.get();
     ASSERT_NE(cash, nullptr);
@@ -77,7 +82,8 @@ TEST_F(Carrier, CountersAreBuiltUnderTheCurrencyParentAndCountFromTheirTemplateL
     engine::Ref<CurrencyPanelUi> old(cash);
     carrier->InitUi();  // a respawn rebuilds them from scratch
     Step(*world, 1);
-    EXPECT_EQ(parent->children().size(), 2u);
+    EXPECT_EQ(Counters(), 2u);
+    EXPECT_EQ(engine::FindObject("CurrencyUiParent")->children().size(), 2u);
     EXPECT_FALSE(old) << "the old counters are gone";
     EXPECT_EQ(log.Errors(), 0);
 }
