@@ -58,10 +58,11 @@ bool RequestedFrames(const app::Options& o, std::optional<int64_t>& frames) {
     return true;
 }
 
-int RunHeadless(app::Runner& runner, const app::Options& o) {
+/// `defaultFrames` when the command line names no length.
+int RunHeadless(app::Runner& runner, const app::Options& o, int64_t defaultFrames) {
     std::optional<int64_t> frames;
     if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
-    runner.Step(frames.value_or(1));
+    runner.Step(frames.value_or(defaultFrames));
     PrintSummary(runner, o);
     return 0;
 }
@@ -132,9 +133,12 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<frontend::Frontend> fe = OpenFrontend(runner, o, error);
     if (!fe && !o.screenshot.empty()) return Fail("cannot draw the screenshot: " + error);
-    if (!fe && !o.headless) std::fprintf(stderr, "island-patrol: no window (%s); running headless\n", error.c_str());
+    // Asked for the window but none can open: play the start of the game headless and say what happened.
+    const bool fallback = !fe && !o.headless;
+    const int64_t defaultFrames = fallback ? static_cast<int64_t>(20.0 / o.frameTime) : 1;
+    if (fallback) std::fprintf(stderr, "island-patrol: no window (%s); running 20 s headless\n", error.c_str());
     if (!Start(runner, o, error)) return Fail(error);
     if (o.automation) return RunAutomation(runner, fe.get());
-    if (!fe) return RunHeadless(runner, o);
+    if (!fe) return RunHeadless(runner, o, defaultFrames);
     return o.screenshot.empty() ? RunWindow(runner, *fe, o) : RunScreenshot(runner, *fe, o);
 }

@@ -15,7 +15,7 @@ endfunction()
 
 # ip_add_test_suites(<dir> LAYERS ...): one GoogleTest program per folder of tests under <dir>.
 function(ip_add_test_suites dir)
-  cmake_parse_arguments(ARG "" "" "LAYERS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LAYERS" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${dir}/*")
   foreach(child ${children})
     if(IS_DIRECTORY "${child}")
@@ -31,8 +31,8 @@ function(ip_add_test_suites dir)
         target_compile_definitions(${name} PRIVATE IP_DATA_DIR="${IP_DATA_DIR}"
           IP_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
           IP_BINARY_DIR="${CMAKE_BINARY_DIR}")
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${ARG_ENV}")
+        # The headless video and audio drivers are chosen by tests/support/test_main.cpp.
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
       endif()
     endif()
   endforeach()

@@ -54,9 +54,42 @@ void NavGeometry::AddTriangle(Vec3 a, Vec3 b, Vec3 c, uint8_t area) {
     areas_.push_back(area);
 }
 
+void NavGeometry::AddVolume(const Vec3 (&corners)[8]) {
+    // Convex hull of the corners seen from above (monotone chain over x, then z).
+    std::vector<Vec3> pts(std::begin(corners), std::end(corners));
+    std::sort(pts.begin(), pts.end(), [](Vec3 a, Vec3 b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+    auto cross = [](Vec3 o, Vec3 a, Vec3 b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
+    std::vector<Vec3> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    if (hull.size() < 3) return;  // no footprint: nothing to block
+    Volume v{{}, corners[0].y, corners[0].y};
+    for (const Vec3& c : corners) {
+        v.minY = std::fmin(v.minY, c.y);
+        v.maxY = std::fmax(v.maxY, c.y);
+    }
+    for (const Vec3& p : hull) v.outline.insert(v.outline.end(), {p.x, 0.0f, p.z});
+    volumes_.push_back(std::move(v));
+}
+
 void NavGeometry::AddBox(const Mat4& toWorld, Vec3 center, Vec3 size, uint8_t area) {
     const bool mirrored = Determinant3(toWorld) < 0;
     const Vec3 h = size * 0.5f;
+    if (area == kObstacle) {
+        Vec3 corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = toWorld.MultiplyPoint3x4(
+                center + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
+        AddVolume(corners);
+    }
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         for (float sign : {-1.0f, 1.0f}) {
@@ -120,7 +153,7 @@ uint64_t HashNavInput(const NavBuildSettings& s, const NavGeometry& g) {
     static_assert(sizeof(NavBuildSettings) == 12 * sizeof(float) + sizeof(NavPartition),
                   "a new build setting must be hashed below");
     // Bump when the build pipeline changes in a way that changes its output.
-    constexpr uint32_t kPipelineVersion = 1;
+    constexpr uint32_t kPipelineVersion = 2;  // 2: obstacle volumes block what lies under them
     const uint32_t versions[2] = {kPipelineVersion, static_cast<uint32_t>(DT_NAVMESH_VERSION)};
     const float fields[12] = {s.cellSize,         s.cellHeight,      s.agentRadius,         s.agentHeight,
                               s.agentMaxClimb,    s.agentMaxSlope,   s.minRegionSize,       s.mergeRegionSize,
@@ -237,6 +270,11 @@ NavBuildResult BuildNavMeshData(const NavBuildSettings& s, const NavGeometry& g)
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return Fail("could not build the compact height field", ctx);
     solid.reset();
+    // Before eroding, so agents keep their radius away from obstacles too. The range reaches a step below the
+    // box, where the ground under it lies.
+    for (const NavGeometry::Volume& v : g.volumes())
+        rcMarkConvexPolyArea(&ctx, v.outline.data(), static_cast<int>(v.outline.size() / 3), v.minY - s.agentMaxClimb,
+                             v.maxY, RC_NULL_AREA, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Fail("could not erode the walkable area", ctx);
 
     bool regions = false;

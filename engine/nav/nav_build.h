@@ -65,12 +65,22 @@ public:
     int TriangleCount() const { return static_cast<int>(areas_.size()); }
     bool HasWalkable() const;
 
+    /// The solid part of an obstacle box: its outline seen from above and its height range. Everything
+    /// inside is unwalkable, also ground under a box taller than an agent (its faces alone leave that open).
+    struct Volume {
+        std::vector<float> outline;  ///< x, y, z per corner, convex, counter-clockwise seen from above
+        float minY, maxY;
+    };
+    const std::vector<Volume>& volumes() const { return volumes_; }
+
 private:
     int AddVertex(Vec3 v);
+    void AddVolume(const Vec3 (&corners)[8]);
 
     std::vector<float> vertices_;
     std::vector<int> triangles_;
     std::vector<uint8_t> areas_;
+    std::vector<Volume> volumes_;
 };
 
 struct NavBuildResult {

@@ -377,7 +377,7 @@ TEST_F(GameBinary, WithoutHeadlessOpensTheWindowOrSaysWhyNotAndRunsHeadless) {
         r = Run(args, {driver, "DISPLAY", "WAYLAND_DISPLAY"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.err.find("no window ("), std::string::npos) << driver << ": " << r.err;
-        EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("headless"), std::string::npos) << r.err;
         EXPECT_NE(r.out.find("frames: 3\nsimulated seconds: 0.100\n"), std::string::npos) << r.out;
     }
 }

@@ -328,3 +328,14 @@ TEST_F(NavDiskCache, UnwritableFolderStillGivesAMesh) {
     EXPECT_EQ(stats.lastSource, NavStats::Source::Built);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "could not write navigation cache file"));
 }
+
+TEST_F(NavTest, TallObstaclesBlockTheGroundUnderThem) {
+    // A tower far taller than an agent: its faces alone would leave the ground beneath it walkable.
+    engine::SceneObject* tower = engine::CreateObject("Tower");
+    tower->transform().SetPosition({10, 5, 10});
+    tower->AddComponent<engine::NavObstacle>()->size = {4, 10, 4};
+    nav().MarkDirty();
+    EXPECT_FALSE(mesh().IsOnMesh({10, 0, 10})) << "under the tower";
+    EXPECT_FALSE(mesh().IsOnMesh({10, 10, 10})) << "on its roof, out of reach";
+    EXPECT_TRUE(mesh().IsOnMesh({10, 0, 14})) << "beside it";
+}
