@@ -76,6 +76,10 @@ TEST_F(Labels, TheLabelsShowTheLiveHealthInWholeNumbersAndTheLevel) {
     gametest::Step(*world);
     EXPECT_EQ(Canvas().playerHealthText->text, "58");
     EXPECT_EQ(Canvas().levelTextOnPlayer->text, "7");
+    engine::Vec3 corners[4];
+    Canvas().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    EXPECT_NEAR(engine::Vec3::Distance(corners[0], corners[3]), 2.6f, 0.01f) << "a plate 2.6 units wide";
+    EXPECT_GT(corners[0].y, 2.0f) << "above the head";
 }
 
 TEST_F(Labels, TheLevelUpBadgeRisesFromWhereItStartedAndFadesOverItsLastHalfSecond) {
