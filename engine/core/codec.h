@@ -3,8 +3,9 @@
 //
 // Supported: bool, whole numbers, float, double, text, nullable text (unset is written as null), Vec2/Vec3/
 // Vec4 ([x, y, z]), Quat (Euler degrees [x, y, z]), Color ([r, g, b, a] or "#rrggbb[aa]"), registered enums
-// (read by name or number, written as their number), lists, records (types with a static Reflect), Ref<T>
-// (see below) and TemplateRef (a template's name).
+// (read by name or number, written as their number), lists, records (types with a static Reflect; also optional
+// and shared ones, written as null when unset), date-times (ISO 8601 UTC text), Ref<T> (see below) and
+// TemplateRef (a template's name).
 //
 // References are written as the target's absolute path ("/Root/Child"). They read from a path (absolute,
 // or relative to the owning object: "Child/Sub", "..", "."), from {"path": p, "component": "Type"} to pick
@@ -28,6 +29,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/value.h"
 #include "engine/math/quat.h"
+#include "engine/util/datetime.h"
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
@@ -266,6 +268,21 @@ struct Codec<Ref<T>> {
             return t ? ctx.WriteReference(&t->object(), t) : Value();
         }
     }
+};
+
+/// ISO 8601 UTC text ("2026-12-23T10:15:30.0000000Z"); null reads as the zero date-time.
+template <>
+struct Codec<DateTime> {
+    static bool Read(const Value& v, DateTime& out, ReadContext& ctx) {
+        if (v.IsNull()) {
+            out = DateTime{};
+            return true;
+        }
+        if (v.IsString() && DateTime::ParseIso8601(v.AsString(), out)) return true;
+        ctx.Error(std::string("expected an ISO 8601 date-time, got ") + (v.IsString() ? "\"" + v.AsString() + "\"" : v.TypeName()));
+        return false;
+    }
+    static Value Write(DateTime d, WriteContext&) { return d.ToIso8601(); }
 };
 
 /// A template named by its file under data/templates ("npc_criminal"); empty means none.

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -244,6 +246,40 @@ struct Codec<R, std::enable_if_t<IsRecord<R>>> {
     static bool Read(const Value& v, R& out, ReadContext& ctx) { return ReadRecordFields(RecordFields<R>(), &out, v, ctx); }
     static Value Write(const R& r, WriteContext& ctx) { return WriteRecordFields(RecordFields<R>(), &r, ctx); }
 };
+
+/// An optional record: unset is written as null.
+template <class R>
+struct Codec<std::optional<R>, std::enable_if_t<IsRecord<R>>> {
+    static bool Read(const Value& v, std::optional<R>& out, ReadContext& ctx) {
+        if (v.IsNull()) {
+            out.reset();
+            return true;
+        }
+        // Read in place: references inside the record are resolved later, into this storage.
+        out.emplace();
+        return Codec<R>::Read(v, *out, ctx);
+    }
+    static Value Write(const std::optional<R>& r, WriteContext& ctx) { return r ? Codec<R>::Write(*r, ctx) : Value(); }
+};
+
+/// Assets (meshes, materials, clips) are records too, but a shared asset reads by name: engine/data/asset_table.h.
+template <class R>
+constexpr bool IsNamedAsset = requires { R::kAssetKind; };
+
+/// A record held through a shared pointer (several owners see one record); null when unset.
+template <class R>
+struct Codec<std::shared_ptr<R>, std::enable_if_t<IsRecord<R> && !IsNamedAsset<std::remove_const_t<R>>>> {
+    static bool Read(const Value& v, std::shared_ptr<R>& out, ReadContext& ctx) {
+        if (v.IsNull()) {
+            out.reset();
+            return true;
+        }
+        out = std::make_shared<R>();
+        return Codec<R>::Read(v, *out, ctx);
+    }
+    static Value Write(const std::shared_ptr<R>& r, WriteContext& ctx) { return r ? Codec<R>::Write(*r, ctx) : Value(); }
+};
+
 
 template <class C>
 bool Registry::Register(const char* name, void (*reflect)(ClassBuilder<C>&)) {

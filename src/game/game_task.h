@@ -14,7 +14,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/util/datetime.h"
-#include "src/save/record_codecs.h"
+#include "engine/core/registry.h"
 
 enum class GameTaskType { OnEnterTrigger = 0, Looping = 1, Exchange = 2, Persistent = 3 };
 

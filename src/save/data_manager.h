@@ -20,7 +20,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/data/json.h"
-#include "src/save/record_codecs.h"
+#include "engine/core/registry.h"
 
 class DataManager {
 public:

@@ -7,7 +7,7 @@
 #include "engine/core/api.h"
 #include "engine/core/registry.h"
 #include "engine/data/json.h"
-#include "src/save/record_codecs.h"
+#include "engine/core/registry.h"
 #include "tools/content/fields.h"
 
 namespace {
