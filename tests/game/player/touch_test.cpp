@@ -74,6 +74,7 @@ TEST_F(Touch, OnLandAFingerDownSteersWithTheKnobShownAndAFingerUpStandsAndAllows
     FingerUp(kFinger);
     EXPECT_FALSE(Officer()->ais) << "nor attacks";
     EXPECT_EQ(log.Errors(), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "the island has no tutorial or quests to tell: no noise";
 }
 
 TEST_F(Touch, AFingerDownOnAHudButtonClearsTheAttackFlagButMovesNoKnobAndKeepsTheView) {
