@@ -137,18 +137,26 @@ void Frontend::Render() {
     }
     for (size_t i = 0; i < cameras.size(); ++i) {
         const engine::Camera& cam = *cameras[i];
-        if (i == 0) {
+        const int vx = static_cast<int>(cam.rect.x * w), vy = static_cast<int>(cam.rect.y * h);
+        const int vw = static_cast<int>(cam.rect.z * w), vh = static_cast<int>(cam.rect.w * h);
+        glViewport(vx, vy, vw, vh);
+        if (i == 0 || !cam.FullScreen()) {
+            // The first camera, and an inset view, start from their own background.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        const View view = MakeView(cam, static_cast<float>(w), static_cast<float>(h));
+        const View view = MakeView(cam, static_cast<float>(vw), static_cast<float>(vh));
         scene_.Draw(view, lighting, stats_);
         particles_.Draw(view, stats_);
         ui_.DrawWorld(items, view, stats_);
         ++stats_.cameras;
     }
+    glViewport(0, 0, w, h);
     ui_.DrawScreen(items, {static_cast<float>(w), static_cast<float>(h)}, input_.pressedButton(), stats_);
 }
 

@@ -37,6 +37,7 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
         .Field("orthographic", &Camera::orthographic)
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect)
         .Field("cullingMask", &Camera::cullingMask)
         .Field("backgroundColor", &Camera::backgroundColor);
 }
@@ -62,7 +63,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 float Camera::aspect() const {
     Vec2 s = Screen::size();
-    return s.x / s.y;
+    float h = s.y * rect.w;
+    return h > 0 ? s.x * rect.z / h : 1.0f;
 }
 
 Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(transform().position(), transform().rotation()); }
@@ -87,7 +89,7 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 v = WorldToViewportPoint(world);
     Vec2 s = Screen::size();
-    return {v.x * s.x, v.y * s.y, v.z};
+    return {(rect.x + v.x * rect.z) * s.x, (rect.y + v.y * rect.w) * s.y, v.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {

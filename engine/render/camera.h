@@ -47,6 +47,9 @@ public:
     bool orthographic = false;
     float orthographicSize = 5;   ///< half the view's height, world units (orthographic)
     float depth = 0;              ///< cameras draw in rising depth
+    /// Where on the screen it draws: x, y (from the bottom left), width, height, each 0..1 of the screen.
+    /// A camera that does not cover the whole screen clears its own rectangle (an inset view).
+    Vec4 rect{0, 0, 1, 1};
     CullingMask cullingMask;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  ///< the clear colour
 
@@ -54,7 +57,8 @@ public:
     /// Active, enabled cameras in drawing order: rising depth, then creation order.
     static std::vector<Camera*> allCameras();
 
-    float aspect() const;
+    float aspect() const;  ///< of its rectangle on the screen
+    bool FullScreen() const { return rect.x <= 0 && rect.y <= 0 && rect.z >= 1 && rect.w >= 1; }
     Mat4 worldToCameraMatrix() const;
     /// Camera space to GL clip space.
     Mat4 projectionMatrix() const;
