@@ -1,18 +1,27 @@
 #include "src/game/named_calls.h"
 
 #include "engine/core/registry.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/util/log.h"
 
-bool CallOnInstance(std::string_view className, std::string_view method) {
+namespace {
+
+engine::Component* FirstInstance(std::string_view className) {
     const engine::ClassInfo* info = engine::Registry::Find(className);
     std::vector<engine::Component*> found =
         info ? engine::World::Current().graph().FindComponents(*info, false) : std::vector<engine::Component*>{};
-    if (found.empty()) {
+    return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+bool CallOnInstance(std::string_view className, std::string_view method) {
+    engine::Component* target = FirstInstance(className);
+    if (!target) {
         engine::log::Warning("No ", className, " in the scene for ", className, ".", method);
         return false;
     }
-    engine::Component* target = found.front();
     const engine::MethodInfo* m = target->classInfo().FindMethod(method);
     if (!m || !m->nativeCallable || m->arity != 0) {
         engine::log::Warning(target->classInfo().name(), " has no method ", method, " yet");
@@ -20,4 +29,22 @@ bool CallOnInstance(std::string_view className, std::string_view method) {
     }
     m->callNative(m->declaringClass->Cast(target), nullptr);
     return true;
+}
+
+bool CallIfRegistered(engine::Component& target, std::string_view method, const std::vector<engine::Value>& args) {
+    const engine::MethodInfo* m = target.classInfo().FindMethod(method);
+    if (!m || m->arity != static_cast<int>(args.size())) return false;
+    engine::ReadContext ctx;
+    ctx.source = "call";
+    ctx.object = target.object().Path();
+    ctx.field = std::string(method);
+    ctx.owner = &target.object();
+    m->callWithValues(m->declaringClass->Cast(&target), args, ctx);
+    return ctx.errors == 0;
+}
+
+bool CallOnInstanceIfRegistered(std::string_view className, std::string_view method,
+                                const std::vector<engine::Value>& args) {
+    engine::Component* target = FirstInstance(className);
+    return target && CallIfRegistered(*target, method, args);
 }

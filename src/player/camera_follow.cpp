@@ -1,5 +1,8 @@
 #include "src/player/camera_follow.h"
 
+#include "src/game/zeb_game_manager.h"
+#include "src/player/player_controller_base.h"
+
 void CameraFollow::Reflect(engine::ClassBuilder<CameraFollow>& c) {
     c.Field("target", &CameraFollow::target)
         .Field("smoothSpeed", &CameraFollow::smoothSpeed)
@@ -7,3 +10,15 @@ void CameraFollow::Reflect(engine::ClassBuilder<CameraFollow>& c) {
         .Field("offsetOfTarget", &CameraFollow::offsetOfTarget);
 }
 ENGINE_REGISTER(CameraFollow, "CameraFollow");
+
+void CameraFollow::OnFixedStep() {
+    if (!target) {
+        ZEBGameManager* gm = ZEBGameManager::Instance();
+        if (!gm || !gm->pc) return;
+        target = &gm->pc->transform();
+    }
+    engine::Vec3 goal = target->position() + offset;
+    engine::Vec3 at = transform().position();
+    transform().SetPosition(at + (goal - at) * engine::mathf::Clamp01(smoothSpeed));
+    transform().LookAt(target->position() + offsetOfTarget);
+}

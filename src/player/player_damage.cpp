@@ -8,7 +8,7 @@ void PlayerWeapon::Reflect(engine::ClassBuilder<PlayerWeapon>& c) {
 ENGINE_REGISTER(PlayerWeapon, "PlayerWeapon");
 
 void PlayerDamage::Reflect(engine::ClassBuilder<PlayerDamage>& c) {
-    c.Field("activeWeapon", &PlayerDamage::activeWeapon);
+    c.Field("activeWeapon", &PlayerDamage::activeWeapon).Field("damageBonusFromShop", &PlayerDamage::damageBonusFromShop);
 }
 ENGINE_REGISTER(PlayerDamage, "PlayerDamage");
 

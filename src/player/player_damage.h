@@ -1,5 +1,6 @@
 // Player combat as the game manager reaches it on death: the active weapon's aiming marker and the front
-// trigger's list of NPCs. Attacks and damage come with player combat.
+// trigger's list of NPCs, and the damage upgrade's bonus the shop catalogue writes. Attacks and damage come
+// with player combat.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,7 @@ public:
     static void Reflect(engine::ClassBuilder<PlayerDamage>& c);
 
     engine::Ref<PlayerWeapon> activeWeapon;
+    float damageBonusFromShop = 0;  ///< multiplier from the damage upgrade ("damage", "shipDamage")
 };
 
 class InfrontOfPlayerTrigger : public engine::Component {

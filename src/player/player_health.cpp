@@ -1,7 +1,9 @@
 #include "src/player/player_health.h"
 
 void PlayerHealth::Reflect(engine::ClassBuilder<PlayerHealth>& c) {
-    c.Field("isDead", &PlayerHealth::isDead).Method("SetValues", &PlayerHealth::SetValues);
+    c.Field("currentHealth", &PlayerHealth::currentHealth)
+        .Field("regenMultiplier", &PlayerHealth::regenMultiplier)
+        .Field("isDead", &PlayerHealth::isDead).Method("SetValues", &PlayerHealth::SetValues);
 }
 ENGINE_REGISTER(PlayerHealth, "PlayerHealth");
 

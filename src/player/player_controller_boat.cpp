@@ -1,0 +1,49 @@
+// The ship: the base's steering only while a finger is down, field-of-view tweens under one id, and the
+// explosion on death.
+#include "engine/input/input.h"
+#include "engine/tween/tween.h"
+#include "src/game/named_calls.h"
+#include "src/missions/game_quest_data.h"
+#include "src/player/player_controller_base.h"
+#include "src/player/player_health.h"
+
+void PlayerControllerBoat::Reflect(engine::ClassBuilder<PlayerControllerBoat>& c) {
+    c.Base<PlayerControllerBase>()
+        .Field("cameraFovOnMove", &PlayerControllerBoat::cameraFovOnMove)
+        .Field("cameraFovOnIdle", &PlayerControllerBoat::cameraFovOnIdle)
+        .Method("OnDeathFx", &PlayerControllerBoat::OnDeathFx);
+}
+ENGINE_REGISTER(PlayerControllerBoat, "PlayerControllerBoat");
+
+void PlayerControllerBoat::OnFixedStep() {
+    if (playerHealth && playerHealth->isDead) return;
+    if (isFingerUp || !isControllable) return;
+    ReadStick();
+    if (InDeadZone()) return;
+    Steer();
+}
+
+void PlayerControllerBoat::OnFingerDown(const engine::Finger& finger) {
+    ais = false;
+    if (!isControllable) return;
+    isFingerUp = false;
+    engine::tween::Kill(kAimTweenId);
+    CallOnInstanceIfRegistered("TutorialManager", "HideTutorialSwerve");
+    if (finger.isOverUi) return;
+    engine::tween::Kill(kFovTweenId);
+    TweenFieldOfView(cameraFovOnMove, kFovOnMoveTime).SetId(kFovTweenId);
+    ShowKnob(finger);
+}
+
+void PlayerControllerBoat::OnFingerUp(const engine::Finger&) {
+    HideKnob();
+    ais = true;
+    if (!isControllable) return;
+    ReportTravel(QuestType::ShipTravel);
+    distanceTravelled = 0;
+    isFingerUp = true;
+    engine::tween::Kill(kFovTweenId);
+    TweenFieldOfView(cameraFovOnIdle, kFovOnIdleTime).SetId(kFovTweenId);
+}
+
+void PlayerControllerBoat::OnDeathFx() {}

@@ -1,0 +1,126 @@
+#include "src/poi/shop_item_database.h"
+
+#include <optional>
+
+#include "engine/core/api.h"
+#include "engine/util/format.h"
+#include "engine/util/log.h"
+#include "src/game/named_calls.h"
+#include "src/game/zeb_game_manager.h"
+#include "src/player/player_carry_multiple.h"
+#include "src/player/player_controller_base.h"
+#include "src/player/player_damage.h"
+#include "src/player/player_health.h"
+#include "src/player/player_items.h"
+#include "src/save/player_profile.h"
+
+void UpgradeLevel::Reflect(engine::RecordBuilder<UpgradeLevel>& r) {
+    r.Field("level", &UpgradeLevel::level)
+        .Field("cost", &UpgradeLevel::cost)
+        .Field("value", &UpgradeLevel::value)
+        .Field("isRv", &UpgradeLevel::isRv);
+}
+
+void UpgradeItem::Reflect(engine::RecordBuilder<UpgradeItem>& r) {
+    r.Field("displayName", &UpgradeItem::displayName)
+        .Field("shopItemId", &UpgradeItem::shopItemId)
+        .Field("maxLimitLevel", &UpgradeItem::maxLimitLevel)
+        .Field("itemImage", &UpgradeItem::itemImage)
+        .Field("upgradeLevels", &UpgradeItem::upgradeLevels);
+}
+
+const UpgradeLevel* UpgradeItem::LevelEntry(int level) const {
+    for (const UpgradeLevel& entry : upgradeLevels)
+        if (entry.level == level) return &entry;
+    return nullptr;
+}
+
+void PoiItems::Reflect(engine::RecordBuilder<PoiItems>& r) {
+    r.Field("poiId", &PoiItems::poiId).Field("items", &PoiItems::items);
+}
+
+void ShopItemDatabase::Reflect(engine::ClassBuilder<ShopItemDatabase>& c) {
+    c.Field("poiItems", &ShopItemDatabase::poiItems).Method("RefreshFromUpgrades", &ShopItemDatabase::RefreshFromUpgrades);
+}
+ENGINE_REGISTER(ShopItemDatabase, "ShopItemDatabase");
+
+ShopItemDatabase* ShopItemDatabase::Instance() {
+    static engine::Ref<ShopItemDatabase> cache;
+    return engine::FindInstance(cache);
+}
+
+PoiItems* ShopItemDatabase::GetItemsByPoiId(std::string_view pId) {
+    for (PoiItems& shop : poiItems)
+        if (shop.poiId == pId) return &shop;
+    return nullptr;
+}
+
+void ShopItemDatabase::RefreshFromUpgrades() {
+    for (const PoiItems& shop : poiItems)
+        for (const UpgradeItem& item : shop.items) ApplyUpgradeFromAll(&item);
+}
+
+namespace {
+
+/// The owned level of `item`: its player attribute as a whole number; none without a profile or attribute.
+std::optional<int> OwnedLevel(const UpgradeItem& item) {
+    PlayerProfile* profile = PlayerProfile::Instance();
+    AttributeData* owned = profile ? profile->GetAttributesAttributeDataByKey(item.shopItemId) : nullptr;
+    if (!owned) return std::nullopt;
+    int level = 0;
+    if (!engine::ParseInt(owned->value, level)) {
+        engine::log::Warning("ShopItemDatabase: attribute \"", item.shopItemId, "\" holds \"", owned->value,
+                             "\", not a level");
+        return std::nullopt;
+    }
+    return level;
+}
+
+void ApplyToOfficer(PlayerControllerBase& officer, const std::string& id, int level, float value) {
+    if (id == "movementSpeedIncrease") {
+        officer.movementMultiplier = value;
+        if (PlayerItems* items = officer.playerItems.get()) items->EnableAtIndex(level, items->visualUpgrades);
+    } else if (id == "damage") {
+        if (officer.playerDamage) officer.playerDamage->damageBonusFromShop = value;
+        if (PlayerItems* items = officer.playerItems.get()) items->EnableAtIndex(level, items->weaponUpgrades);
+    } else if (id == "playerHealthRegen") {
+        if (officer.playerHealth) officer.playerHealth->regenMultiplier = value;
+    }
+}
+
+void ApplyToShip(PlayerControllerBase& ship, const std::string& id, float value) {
+    if (id == "shipSpeedIncrease") {
+        ship.movementMultiplier = value;
+    } else if (id == "shipDamage") {
+        if (ship.playerDamage) ship.playerDamage->damageBonusFromShop = value;
+    } else if (id == "shipHealthRegen") {
+        if (ship.playerHealth) ship.playerHealth->regenMultiplier = value;
+    }
+}
+
+}  // namespace
+
+void ShopItemDatabase::ApplyUpgradeFromAll(const UpgradeItem* upgradeItem) {
+    if (!upgradeItem) {
+        engine::log::Warning("upgradeItem is null! Probably does not exist in the PlayerProfile attributes");
+        return;
+    }
+    ZEBGameManager* gm = ZEBGameManager::Instance();
+    PlayerControllerBase* player = gm ? gm->pcBase.get() : nullptr;
+    if (!player) {
+        engine::log::Error("PC BASE IS NULL!!!");
+        return;
+    }
+    std::optional<int> level = OwnedLevel(*upgradeItem);
+    if (const UpgradeLevel* entry = level ? upgradeItem->LevelEntry(*level) : nullptr) {
+        switch (player->pcType) {
+            case PlayerControllerType::Human:
+                ApplyToOfficer(*player, upgradeItem->shopItemId, *level, entry->value);
+                break;
+            case PlayerControllerType::Boat:
+                ApplyToShip(*player, upgradeItem->shopItemId, entry->value);
+                break;
+        }
+    }
+    if (player->playerCarryMultiple) CallIfRegistered(*player->playerCarryMultiple, "UpdateCarryableAmount");
+}
