@@ -17,7 +17,6 @@ protected:
     void SetUp() override {
         session.Load("HcGame_LVL1");
         session.Step(20);
-        session.Call("/Officer", "PlayerCarryMultiple", "InitUi");
         session.Call(kPanel, "DebugMode", "OpenDebugPanel");
         session.Step(15);
     }

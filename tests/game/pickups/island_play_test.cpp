@@ -1,6 +1,6 @@
-// A minute of play on the first island through the automation interface: the officer walks to every cash pickup
-// placed there and to the treasure, then gathers what the treasure sprayed; by the end nothing is left lying
-// and the HUD shows all of it. The officer is walked by setting its position each frame at running speed.
+// A minute of play on the first island through the automation interface, with one finger on the floating
+// joystick: the officer runs to every cash pickup placed there and to the treasure, then gathers what the
+// treasure sprayed; by the end nothing is left lying and the HUD shows all of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int kMinute = 60 * 30;           // frames of 1/30 s
-constexpr float kRunPerFrame = 6.0f / 30;  // the officer's running speed
+constexpr int kMinute = 60 * 30;  // frames of 1/30 s
+constexpr float kStickRadius = 100;  // pixels of finger travel for a full deflection
+const float kFingerX = 540, kFingerY = 700;  // where the finger goes down: open ground, no HUD
 
 struct Spot {
     float x, z;
@@ -23,20 +24,22 @@ protected:
         engine::Value p = session.Do(R"({"cmd":"get_transform",)" + address + "}").Get("position");
         return {static_cast<float>(p[0].AsDouble()), static_cast<float>(p[2].AsDouble())};
     }
-    /// Runs the officer in a straight line to `goal`, one step per frame.
+    /// Runs the officer to `goal`: the finger goes down and, every frame, leans the stick toward it.
     void RunTo(Spot goal) {
-        Spot at = Where(R"("path":"/Officer")");
+        session.Do(R"({"cmd":"finger_down","x":)" + std::to_string(kFingerX) + R"(,"y":)" + std::to_string(kFingerY) + "}");
         while (frames < kMinute) {
+            Spot at = Where(R"("path":"/Officer")");
             float dx = goal.x - at.x, dz = goal.z - at.z;
             float d = std::hypot(dx, dz);
-            if (d < 0.3f) return;
-            float step = std::min(kRunPerFrame, d);
-            at = {at.x + dx / d * step, at.z + dz / d * step};
-            session.Do(R"({"cmd":"set_transform","path":"/Officer","position":[)" + std::to_string(at.x) + ",0," +
-                       std::to_string(at.z) + "]}");
+            if (d < 0.4f) break;
+            session.Do(R"({"cmd":"finger_move","x":)" + std::to_string(kFingerX + dx / d * kStickRadius) + R"(,"y":)" +
+                       std::to_string(kFingerY + dz / d * kStickRadius) + "}");
             session.Step(1);
             ++frames;
         }
+        session.Do(R"({"cmd":"finger_up","x":)" + std::to_string(kFingerX) + R"(,"y":)" + std::to_string(kFingerY) + "}");
+        session.Step(1);
+        ++frames;
     }
     /// Handles of the cash pickups still lying on the ground.
     std::vector<std::string> LyingCash() {
@@ -63,7 +66,6 @@ protected:
 TEST_F(IslandPlay, AMinuteOnTheFirstIslandCollectsEveryPlacedPickup) {
     session.Load("HcGame_LVL1");
     session.Step(20);
-    session.Call("/Officer", "PlayerCarryMultiple", "InitUi");
     ASSERT_EQ(LyingCash().size(), 6u);
 
     for (int i = 1; i <= 6; ++i) RunTo(Where(R"("path":"/Loot/Cash)" + std::to_string(i) + "\""));

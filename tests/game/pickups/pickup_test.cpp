@@ -32,8 +32,7 @@ protected:
         officer = ZEBGameManager::Instance()->pc.get();
         ASSERT_NE(officer, nullptr);
         carrier = officer->playerCarryMultiple.get();
-        carrier->InitUi();
-        Step(*world, 16);
+        Step(*world, 16);  // the controller's counters have counted to the saved amount
     }
     void Stand(Vec3 p) { officer->transform().SetPosition(p); }
     std::string Cash() { return PlayerProfile::Instance()->GetInventoryAttributeDataByKey("cash")->value; }
