@@ -23,31 +23,10 @@ void MinigamePickup::Reflect(engine::ClassBuilder<MinigamePickup>& c) {
 }
 ENGINE_REGISTER(MinigamePickup, "MinigamePickup");
 
-namespace {
-
-constexpr const char* kPickupSoundField = "badgePickupSound";
-
-// The effects registry's pickup sound, read through its registration: a registry that lists none leaves
-// the pickup silent.
-engine::AudioClipRef PickupSound(const FXManager& fx) {
-    const engine::FieldInfo* field = fx.classInfo().FindField(kPickupSoundField);
-    if (!field) return nullptr;
-    engine::WriteContext ctx;
-    engine::Value name = field->write(field->declaringClass->Cast(&fx), ctx);
-    return name.IsString() ? engine::World::Current().audio().clips().Find(name.AsString()) : nullptr;
-}
-
-}  // namespace
-
 void MinigamePickup::OnUpdate() { transform().Rotate({0, 0, rotationSpeed * engine::Time::DeltaTime()}); }
 
 void MinigamePickup::PlaySound() {
-    FXManager* fx = FXManager::Instance();
-    if (!fx || fx->audioSource.empty()) return;
-    engine::AudioClipRef clip = PickupSound(*fx);
-    if (!clip) return;
-    engine::SceneObject* copy = engine::Instantiate(fx->audioSource, &object());
-    if (auto* source = copy ? copy->GetComponent<engine::AudioSource>() : nullptr) source->PlayOneShot(clip, 1);
+    if (FXManager* fx = FXManager::Instance()) fx->PlayOneShot(object(), fx->badgePickupSound, 0);
 }
 
 void MinigamePickup::OnTriggerEnter(engine::Collider& other) {

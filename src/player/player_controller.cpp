@@ -12,6 +12,8 @@
 #include "engine/util/log.h"
 #include "src/game/named_calls.h"
 #include "src/missions/game_quest_data.h"
+#include "engine/core/api.h"
+#include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
 
@@ -55,6 +57,8 @@ void PlayerController::OnStart() {
         BindBlend(*mixer, BaseLayer);
         mixer->SetLayerMask(ActionLayer, _ActionMask);
     }
+    if (FXManager* fx = FXManager::Instance(); fx && !fx->walkingDust.empty())
+        onWalkDustInstance = engine::Instantiate(fx->walkingDust, &object());
     for (const engine::Ref<engine::Rigidbody>& bone : ragdollRigidbodies) {
         if (!bone) continue;
         bone->isKinematic = false;

@@ -78,7 +78,7 @@ void PlayerControllerBase::OnStart() {
 
 void PlayerControllerBase::ApplyOwnedUpgrades() {
     if (ShopItemDatabase* shop = ShopItemDatabase::Instance()) shop->RefreshFromUpgrades();
-    if (playerCarryMultiple) CallIfRegistered(*playerCarryMultiple, "InitUi");
+    if (playerCarryMultiple) playerCarryMultiple->InitUi();
 }
 
 void PlayerControllerBase::ReadyWeaponButtons() {

@@ -4,6 +4,8 @@
 #include "engine/tween/tween.h"
 #include "src/game/named_calls.h"
 #include "src/missions/game_quest_data.h"
+#include "engine/core/api.h"
+#include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
 
@@ -46,4 +48,10 @@ void PlayerControllerBoat::OnFingerUp(const engine::Finger&) {
     TweenFieldOfView(cameraFovOnIdle, kFovOnIdleTime).SetId(kFovTweenId);
 }
 
-void PlayerControllerBoat::OnDeathFx() {}
+void PlayerControllerBoat::OnDeathFx() {
+    FXManager* fx = FXManager::Instance();
+    if (!fx || fx->onShipDeathFX.empty()) return;
+    engine::SceneObject* blast = engine::Instantiate(fx->onShipDeathFX, transform().position() + engine::Vec3(0, 2, 0),
+                                                    engine::Quat::Identity());
+    if (blast) blast->transform().SetLocalScale({13, 13, 13});
+}

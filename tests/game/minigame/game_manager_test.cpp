@@ -15,16 +15,6 @@ using minigametest::kLane;
 
 namespace {
 
-// An effects registry that carries the pickup sound, as the full registry will.
-class PickupSoundFX : public FXManager {
-public:
-    static void Reflect(engine::ClassBuilder<PickupSoundFX>& c) {
-        c.Base<FXManager>().Field("badgePickupSound", &PickupSoundFX::badgePickupSound);
-    }
-    engine::AudioClipRef badgePickupSound;
-};
-ENGINE_REGISTER(PickupSoundFX, "TestPickupSoundFX");
-
 class Manager : public minigametest::MinigameWorld {
 protected:
     void LoadChase() {
@@ -161,7 +151,7 @@ TEST_F(Manager, APickupSpinsFliesShrinkingToWhereTheCarWasAndCountsWithAPulseAnd
         engine::AudioClipRef sound = world->audio().clips().Add(engine::AudioClip{"BadgePickup", 0.4f});
         if (withManagers) {
             gm = AddManager();
-            auto* fx = engine::CreateObject("FX")->AddComponent<PickupSoundFX>();
+            auto* fx = engine::CreateObject("FX")->AddComponent<FXManager>();
             fx->audioSource = {"audio_one_shot"};
             fx->badgePickupSound = sound;
         } else {
