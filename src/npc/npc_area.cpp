@@ -1,7 +1,7 @@
 #include "src/npc/npc_area.h"
 
 #include "engine/core/api.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 
 void NpcAreaTrigger::Reflect(engine::ClassBuilder<NpcAreaTrigger>& c) {
     c.Field("isPlayerInTrigger", &NpcAreaTrigger::isPlayerInTrigger);
