@@ -14,7 +14,7 @@
 #include "src/game/time_manager.h"
 #include "src/missions/mission_manager.h"
 #include "src/npc/npc_area.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/npc/npc_manager.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/player/camera_follow.h"

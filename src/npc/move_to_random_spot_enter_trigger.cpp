@@ -2,7 +2,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/physics/collider.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 
 void MoveToRandomSpotEnterTrigger::Reflect(engine::ClassBuilder<MoveToRandomSpotEnterTrigger>& c) {
     c.Field("npc", &MoveToRandomSpotEnterTrigger::npc);

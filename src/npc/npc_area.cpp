@@ -5,7 +5,7 @@
 #include "engine/core/api.h"
 #include "engine/physics/collider.h"
 #include "engine/util/random.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/npc/npc_manager.h"
 
 ENGINE_ENUM(NpcAreaTriggerType, {{"Green", 0}, {"Blue", 1}});
@@ -41,9 +41,6 @@ void NpcArea::Reflect(engine::ClassBuilder<NpcArea>& c) {
         .Method("RemoveNpcOnDeath", &NpcArea::RemoveNpcOnDeath);
 }
 ENGINE_REGISTER(NpcArea, "NpcArea");
-
-NpcArea::NpcArea() = default;
-NpcArea::~NpcArea() = default;
 
 void NpcArea::CollectSpawnPoints() {
     spawnPoints.clear();

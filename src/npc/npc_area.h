@@ -14,10 +14,9 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/math/vec.h"
+#include "src/npc/npc_types.h"
 
 class NPC;
-struct NPCLevel;
-struct SpawnDataNPC;
 class NpcArea;
 
 enum class NpcAreaTriggerType { Green = 0, Blue = 1 };
@@ -43,10 +42,9 @@ public:
 class NpcArea : public engine::Component {
 public:
     static void Reflect(engine::ClassBuilder<NpcArea>& c);
-    NpcArea();
-    ~NpcArea() override;
 
     float respawnTime = 10;                   ///< s from the last member's death to the respawn
+    std::vector<SpawnDataNPC> spawnDataNpc;   ///< what the area spawns, in order
     std::vector<engine::Ref<NPC>> activeNpcs;  ///< the living members of the group
     engine::Ref<engine::Transform> center;
     engine::Ref<NpcAreaTrigger> blue;   ///< inner trigger

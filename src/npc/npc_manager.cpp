@@ -5,7 +5,7 @@
 #include "engine/util/log.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/npc/npc_area.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/player/player_controller_base.h"
 #include "src/ui/canvas_manager.h"
 
@@ -33,9 +33,6 @@ NPCManager* NPCManager::Instance() {
     static engine::Ref<NPCManager> cache;
     return engine::FindInstance(cache);
 }
-
-NPCManager::NPCManager() = default;
-NPCManager::~NPCManager() = default;
 
 void NPCManager::Init() {
     npcAreas.clear();

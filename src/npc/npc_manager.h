@@ -11,10 +11,9 @@
 #include "engine/core/codec.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "src/npc/npc_types.h"
 
 class NPC;
-struct NPCLevel;
-struct SpawnDataNPC;
 class NPCBase;
 class NpcArea;
 
@@ -26,8 +25,6 @@ public:
 
     static void Reflect(engine::ClassBuilder<NPCManager>& c);
     static NPCManager* Instance();
-    NPCManager();
-    ~NPCManager() override;
 
     std::vector<engine::Ref<NpcArea>> npcAreas;  ///< every area of the scene, filled at Init
     engine::TemplateRef npcPrefab;               ///< the criminal template
@@ -38,6 +35,7 @@ public:
     int killedNPCCount = 0;             ///< despawn requests since the scene started
     engine::TemplateRef npcAllyRanged;
     engine::TemplateRef npcAllyMelee;
+    std::vector<NPCLevel> npcLevels;  ///< the level table (shared by every scene)
     bool spawnCooldown = false;       ///< set for 3 s after an ally spawn
 
     /// Finds every area and initialises each, in the order found (game start).

@@ -13,7 +13,7 @@
 #include "src/game/zeb_game_manager.h"
 #include "src/missions/game_quest_data.h"
 #include "src/missions/mission_manager.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_carry_multiple.h"

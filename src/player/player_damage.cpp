@@ -1,6 +1,6 @@
 #include "src/player/player_damage.h"
 
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 
 void PlayerWeapon::Reflect(engine::ClassBuilder<PlayerWeapon>& c) {
     c.Field("weaponType", &PlayerWeapon::weaponType).Field("projectorObject", &PlayerWeapon::projectorObject);
