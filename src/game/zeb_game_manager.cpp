@@ -15,6 +15,7 @@
 #include "src/missions/mission_manager.h"
 #include "src/npc/npc_area.h"
 #include "src/npc/npc.h"
+#include "src/npc/npc_manager.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/player/camera_follow.h"
 #include "src/player/player_canvas.h"
