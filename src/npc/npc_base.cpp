@@ -21,6 +21,7 @@
 #include "engine/util/random.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/npc/infront_of_npc_trigger.h"
+#include "src/npc/move_to_random_spot_enter_trigger.h"
 #include "src/npc/move_to_transform.h"
 #include "src/npc/npc_canvas.h"
 #include "src/player/fx_manager.h"
@@ -73,6 +74,7 @@ void NPCBase::Reflect(engine::ClassBuilder<NPCBase>& c) {
         .Field("activeNPCMesh", &NPCBase::activeNPCMesh)
         .Field("mainRb", &NPCBase::mainRb)
         .Field("ragdollRbs", &NPCBase::ragdollRbs)
+        .Field("moveTrigger", &NPCBase::moveTrigger)
         .Field("agent", &NPCBase::agent)
         .Field("health", &NPCBase::health)
         .Field("maxHealth", &NPCBase::maxHealth)
