@@ -9,4 +9,9 @@ void MoveToRandomSpotEnterTrigger::Reflect(engine::ClassBuilder<MoveToRandomSpot
 }
 ENGINE_REGISTER(MoveToRandomSpotEnterTrigger, "MoveToRandomSpotEnterTrigger");
 
-void MoveToRandomSpotEnterTrigger::OnTriggerEnter(engine::Collider&) {}
+void MoveToRandomSpotEnterTrigger::OnTriggerEnter(engine::Collider& other) {
+    if (other.object().layer() != engine::Layers::NameToLayer(kArrivalLayer)) return;
+    NPC* walker = other.object().GetComponentInParent<NPC>();
+    if (!walker || walker != npc.get() || walker->npcState == NPCState::Chasing) return;
+    walker->OnReachedTriggerTarget();
+}

@@ -1,12 +1,16 @@
 #include "src/npc/npc_area.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/api.h"
 #include "engine/physics/collider.h"
+#include "engine/util/log.h"
 #include "engine/util/random.h"
+#include "src/game/zeb_game_manager.h"
 #include "src/npc/npc.h"
 #include "src/npc/npc_manager.h"
+#include "src/player/player_controller_base.h"
 
 ENGINE_ENUM(NpcAreaTriggerType, {{"Green", 0}, {"Blue", 1}});
 
@@ -19,16 +23,52 @@ void NpcAreaTrigger::Reflect(engine::ClassBuilder<NpcAreaTrigger>& c) {
 }
 ENGINE_REGISTER(NpcAreaTrigger, "NpcAreaTrigger");
 
-void NpcAreaTrigger::OnStart() {
-    if (engine::SceneObject* parent = object().parent()) npcArea = parent->GetComponentInParent<NpcArea>();
-    if (auto* sphere = GetComponent<engine::SphereCollider>()) sphere->radius = radius;
+void NpcAreaTrigger::OnCreate() {
+    npcArea = object().GetComponentInParent<NpcArea>();
+    if (auto* sphere = GetComponent<engine::SphereCollider>())
+        sphere->radius = radius;
+    else
+        engine::log::Error(object().Path(), ": NpcAreaTrigger without a SphereCollider");
 }
 
-void NpcAreaTrigger::OnTriggerEnter(engine::Collider&) {}
-void NpcAreaTrigger::OnTriggerExit(engine::Collider&) {}
+namespace {
+
+/// The area's members as they are now: a reaction may change the list.
+std::vector<engine::Ref<NPC>> Members(const NpcArea& area) { return area.activeNpcs; }
+
+void ChaseAll(const NpcArea& area, engine::SceneObject& target) {
+    for (const engine::Ref<NPC>& npc : Members(area))
+        if (npc) npc->OnEnteredChaseBounds(&target);
+}
+
+}  // namespace
+
+void NpcAreaTrigger::OnTriggerEnter(engine::Collider& other) {
+    NpcArea* area = npcArea.get();
+    if (!area) return;
+    engine::SceneObject& entering = other.object();
+    bool blueTrigger = type == NpcAreaTriggerType::Blue;
+    if (NPCBase* ally = entering.GetComponent<NPCBase>(); ally && ally->npcTeam == NpcTeam::Blue && blueTrigger)
+        ChaseAll(*area, entering);
+    if (entering.GetComponent<PlayerControllerBase>()) {
+        if (blueTrigger) ChaseAll(*area, entering);
+        isPlayerInTrigger = true;
+    }
+}
+
+void NpcAreaTrigger::OnTriggerExit(engine::Collider& other) {
+    NpcArea* area = npcArea.get();
+    if (!area) return;
+    engine::SceneObject& leaving = other.object();
+    if (NPC* npc = leaving.GetComponent<NPC>(); npc && type == NpcAreaTriggerType::Green &&
+                                                std::ranges::find(area->activeNpcs, npc) != area->activeNpcs.end())
+        npc->OnExitedAreaBounds(area->center);
+    if (leaving.GetComponent<PlayerControllerBase>()) isPlayerInTrigger = false;
+}
 
 void NpcArea::Reflect(engine::ClassBuilder<NpcArea>& c) {
     c.Field("respawnTime", &NpcArea::respawnTime)
+        .Field("spawnDataNpc", &NpcArea::spawnDataNpc)
         .Field("activeNpcs", &NpcArea::activeNpcs)
         .Field("center", &NpcArea::center)
         .Field("blue", &NpcArea::blue)
@@ -42,19 +82,55 @@ void NpcArea::Reflect(engine::ClassBuilder<NpcArea>& c) {
 }
 ENGINE_REGISTER(NpcArea, "NpcArea");
 
+void NpcArea::Init() {
+    CollectSpawnPoints();
+    ZEBGameManager* gm = ZEBGameManager::Instance();
+    SpawnGroup(gm && gm->activeArea == Area::OpenSeaWater);
+    SetInitialNpcWaypoints();
+}
+
 void NpcArea::CollectSpawnPoints() {
     spawnPoints.clear();
     if (!spawnPointParent) return;
+    // Sorting by one random key per point: every order is equally likely.
     std::vector<std::pair<float, engine::Transform*>> keyed;
     for (engine::SceneObject* child : spawnPointParent->object().children())
         keyed.emplace_back(engine::GlobalRandom().Value(), &child->transform());
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::ranges::stable_sort(keyed, {}, &std::pair<float, engine::Transform*>::first);
     for (const auto& [key, point] : keyed) spawnPoints.emplace_back(point);
 }
 
-void NpcArea::Init() { CollectSpawnPoints(); }
-void NpcArea::SpawnNpcs() {}
-void NpcArea::SetInitialNpcWaypoints() {}
+void NpcArea::SpawnNpcs() { SpawnGroup(false); }
+
+void NpcArea::SpawnGroup(bool asShips) {
+    for (const SpawnDataNPC& data : spawnDataNpc) {
+        for (int i = 0; i < data.npcCount; ++i) {
+            NPC* npc = SpawnOne(data);
+            if (!npc) continue;
+            if (asShips) {
+                npc->npcType = NPCType::Ship;
+                npc->transform().SetRotation(engine::Quat::Euler(0, engine::GlobalRandom().Range(0.0f, 180.0f), 0));
+            }
+            activeNpcs.emplace_back(npc);
+        }
+    }
+}
+
+NPC* NpcArea::SpawnOne(const SpawnDataNPC& data) {
+    engine::Transform* point = GetRandomPoint();
+    if (!point) {
+        engine::log::Warning(object().Path(), ": no free spawn point left for \"", data.charId, "\" level ",
+                             data.npcLevel, "; the group is smaller");
+        return nullptr;
+    }
+    NPCManager* manager = NPCManager::Instance();
+    return manager ? manager->SpawnEnemyNPCSpawnData(*this, *point, data) : nullptr;
+}
+
+void NpcArea::SetInitialNpcWaypoints() {
+    for (const engine::Ref<NPC>& npc : Members(*this))
+        if (npc) npc->SetRandomWaypointSpotOnSpawn(this);
+}
 
 engine::Transform* NpcArea::GetRandomPoint() const {
     for (const engine::Ref<engine::Transform>& point : spawnPoints)
@@ -63,8 +139,8 @@ engine::Transform* NpcArea::GetRandomPoint() const {
 }
 
 void NpcArea::RemoveNpcOnDeath(engine::Ref<NPC> npc) {
-    std::erase(activeNpcs, npc);
-    if (activeNpcs.empty()) Invoke("Init", respawnTime);
+    // Only a member's death counts: a second call for the same NPC must not schedule a second respawn.
+    if (std::erase(activeNpcs, npc) > 0 && activeNpcs.empty()) Invoke("Init", respawnTime);
 }
 
 engine::Transform* NpcArea::GetNearestSpawnPointFrom(const engine::Transform& from,
@@ -81,5 +157,3 @@ engine::Transform* NpcArea::GetNearestSpawnPointFrom(const engine::Transform& fr
     }
     return nearest;
 }
-
-NPC* NpcArea::SpawnOne(const SpawnDataNPC&) { return nullptr; }

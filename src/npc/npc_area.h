@@ -23,7 +23,7 @@ enum class NpcAreaTriggerType { Green = 0, Blue = 1 };
 
 /// One of an area's two sphere triggers. It reacts to entries and exits only: the player (and, for the blue
 /// one, an ally) entering, the player or a member of the area leaving. It uses the SphereCollider on its own
-/// object, whose radius it sets from `radius` when it first becomes active.
+/// object, whose radius it sets from `radius` when it is created (first active).
 class NpcAreaTrigger : public engine::Component {
 public:
     static void Reflect(engine::ClassBuilder<NpcAreaTrigger>& c);
@@ -34,7 +34,7 @@ public:
     engine::Color colorEdge;  ///< how the editor draws the sphere; nothing else reads it
     float radius = 0;         ///< m, copied into the sphere at first activation
 
-    void OnStart() override;
+    void OnCreate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 };
@@ -67,5 +67,6 @@ public:
 
 private:
     void CollectSpawnPoints();
+    void SpawnGroup(bool asShips);
     NPC* SpawnOne(const SpawnDataNPC& data);
 };
