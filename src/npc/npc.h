@@ -9,15 +9,18 @@
 // the double-coins boost pays the plain cash.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/core/codec.h"
+#include "engine/tween/tween_manager.h"
 #include "src/npc/npc_base.h"
 
 namespace engine {
+class AudioSource;
 class Outline;
-}
+}  // namespace engine
 class NpcArea;
 
 class NPC : public NPCBase {
@@ -93,10 +96,17 @@ public:
     void OnReachedTriggerTarget();
 
 private:
+    /// Init by name (automation, tests): the spawn data as a record argument.
+    void InitFromData(SpawnDataNPC& data);
     /// Stroll to a random spawn point of the area at `locomotionSpeed`; nothing without one.
     void StrollToRandomPoint(float locomotionSpeed);
     /// A delayed call carrying this NPC's tag and dying with it.
-    void After(float delay, std::function<void()> fn);
+    engine::TweenHandle After(float delay, std::function<void()> fn);
+    void TweenSpeedToZero();
+    /// One reusable source under the NPC, pitch 0.5..1.5, a random sword clip at volume 0.2.
+    void PlaySwordSound();
 
     float speed_ = 0;  // the blend parameter while no mixer holds it
+    engine::TweenHandle rangedPoll_;
+    engine::Ref<engine::AudioSource> swordAudio_;
 };

@@ -127,4 +127,10 @@ public:
     int TweenTag() const { return GetInstanceID(); }
     /// Whether the agent may take commands: present, enabled and on the navigation mesh.
     bool AgentUsable() const;
+
+protected:
+    /// "-<damage>" with one decimal over `at`, on the first view.
+    static void ShowDamageText(engine::Transform& at, float damage, engine::Color color);
+    /// DoWeContinueChasing on `npc` after `delay` s, unless it is gone by then.
+    static void FollowUp(NPCBase& npc, float delay);
 };
