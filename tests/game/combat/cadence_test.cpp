@@ -18,6 +18,7 @@ class Cadence : public combattest::CombatTest {
 protected:
     void OpenIsland() {
         Open("HcGame_LVL1");
+        ClearCriminals();
         Damage().damageBonusFromShop = 1;
         Player()->ais = true;
     }
@@ -120,6 +121,7 @@ TEST_F(Cadence, TheShipTurnsItsTargetAbeamAndAFingerDownCutsTheTurn) {
         SCOPED_TRACE(cut ? "cut" : "whole turn");
         world.reset();
         Open("HcGame_OpenSea");
+        ClearCriminals();
         PlayerControllerBoat& ship = *Ship();
         ship.playerDamage->damageBonusFromShop = 1;
         ship.ais = true;

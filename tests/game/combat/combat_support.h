@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "game/player/player_support.h"
 #include "src/npc/npc.h"
+#include "src/npc/npc_area.h"
 #include "src/player/infront_of_player_trigger.h"
 #include "src/player/player_damage.h"
 #include "src/player/power_mode.h"
@@ -47,6 +48,11 @@ protected:
     void Place(NPC& npc, engine::Vec3 local) {
         engine::Transform& t = Player()->transform();
         npc.transform().SetPosition(t.position() + t.right() * local.x + engine::Vec3{0, 1, 0} + t.forward() * local.z);
+    }
+    /// The scene's own criminals and their areas gone: only the test's stand-ins are left to fight.
+    static void ClearCriminals() {
+        for (NpcArea* area : engine::FindObjectsOfType<NpcArea>()) engine::Destroy(&area->object());
+        for (NPC* npc : engine::FindObjectsOfType<NPC>()) engine::Destroy(&npc->object());
     }
     static PlayerDamage& Damage() { return *Player()->playerDamage; }
     static InfrontOfPlayerTrigger& Trigger() { return *Player()->frontTrigger; }

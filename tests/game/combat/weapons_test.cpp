@@ -17,6 +17,7 @@ class Weapons : public combattest::CombatTest {
 protected:
     void SetUp() override {
         Open("HcGame_LVL1");
+        ClearCriminals();
         Damage().damageBonusFromShop = 1;
         Player()->ais = true;
     }
@@ -46,6 +47,7 @@ TEST_F(Weapons, OneHitIsBaseDamageTimesShopBonusTimesPowerModeAndShowsItWithOneD
         SCOPED_TRACE(c.text);
         world.reset();
         Open("HcGame_LVL1");
+        ClearCriminals();
         Player()->ais = true;
         Damage().damageBonusFromShop = c.bonus;
         if (c.powerMode > 0)
@@ -86,9 +88,9 @@ TEST_F(Weapons, ASwordSwingHitsEveryCriminalInItsTriggerWithOneSoundAndOnePulse)
 TEST_F(Weapons, AGunShotHitsOnlyTheNearestCriminal) {
     CanvasManager::Instance()->weaponButtons[1]->ActivateWeapon();
     ASSERT_EQ(Damage().activeWeapon->weaponType, WeaponType::Gun);
-    HitRecorder& far = Criminal({0, 0, 9});
+    HitRecorder& far = Criminal({0, 0, 8});
     HitRecorder& nearest = Criminal({0.5f, 0, 3});
-    HitRecorder& middle = Criminal({-0.5f, 0, 6});
+    HitRecorder& middle = Criminal({-0.5f, 0, 5.5f});
     Run(0.4);
     EXPECT_EQ(nearest.hits.size(), 1u);
     EXPECT_TRUE(middle.hits.empty());
@@ -104,6 +106,7 @@ TEST_F(Weapons, TheCannonHitsItsTargetAfterItsFlightAndNotATargetThatIsGoneByThe
         SCOPED_TRACE(gone ? "target gone" : "target there");
         world.reset();
         Open("HcGame_OpenSea");
+        ClearCriminals();
         Player()->playerDamage->damageBonusFromShop = 1;
         Player()->ais = true;
         HitRecorder& npc = Criminal({6, 0, 0});
