@@ -61,13 +61,21 @@ protected:
         engine::SceneObject* o = engine::CreateObject("Area");
         auto* area = o->AddComponent<NpcArea>();
         area->center = &o->transform();
-        area->blue = engine::CreateObject("Blue", o)->AddComponent<NpcAreaTrigger>();
-        area->green = engine::CreateObject("Green", o)->AddComponent<NpcAreaTrigger>();
+        // Far away and of no size: the tests set the player's presence themselves.
+        o->transform().SetPosition({100, 0, 100});
+        area->blue = Trigger("Blue", *o);
+        area->green = Trigger("Green", *o);
         for (NPC* npc : members) {
             npc->npcArea = area;
             area->activeNpcs.emplace_back(npc);
         }
         return area;
+    }
+
+    static NpcAreaTrigger* Trigger(const char* name, engine::SceneObject& area) {
+        engine::SceneObject* o = engine::CreateObject(name, &area);
+        o->AddComponent<engine::SphereCollider>()->isTrigger = true;
+        return o->AddComponent<NpcAreaTrigger>();
     }
 
     /// Puts the player where the NPC's attack sensor covers it (the sensor reaches 2.5 in front).
