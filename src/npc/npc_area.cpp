@@ -15,7 +15,8 @@
 ENGINE_ENUM(NpcAreaTriggerType, {{"Green", 0}, {"Blue", 1}});
 
 void NpcAreaTrigger::Reflect(engine::ClassBuilder<NpcAreaTrigger>& c) {
-    c.Field("type", &NpcAreaTrigger::type)
+    // Scene data spell the class as "type", so the kind goes by this name there.
+    c.Field("triggerType", &NpcAreaTrigger::type)
         .Field("npcArea", &NpcAreaTrigger::npcArea)
         .Field("isPlayerInTrigger", &NpcAreaTrigger::isPlayerInTrigger)
         .Field("colorEdge", &NpcAreaTrigger::colorEdge)

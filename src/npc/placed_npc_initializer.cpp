@@ -17,7 +17,7 @@ void PlacedNpcInitializer::OnStart() {
     if (!manager) return;
     for (const engine::Ref<NPCBase>& npc : std::vector<engine::Ref<NPCBase>>(manager->activeNPCs)) {
         if (!npc) continue;
-        if (PlacedNpcSpawnData* placed = npc->GetComponent<PlacedNpcSpawnData>())
+        if (auto* placed = npc->object().GetComponentInParent<PlacedNpcSpawnData>())
             npc->Init(placed->spawnData);
         else
             engine::log::Warning(npc->object().Path(), ": listed in NPCManager.activeNPCs without PlacedNpcSpawnData");

@@ -4,7 +4,7 @@
 #include "engine/ui/slider.h"
 #include "engine/util/log.h"
 #include "src/game/zeb_game_manager.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_controller_base.h"
 #include "src/save/player_profile.h"
