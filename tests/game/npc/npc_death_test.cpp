@@ -14,6 +14,7 @@
 #include "src/npc/npc_canvas.h"
 #include "src/npc/npc_manager.h"
 #include "src/player/pickup_base.h"
+#include "src/player/player_damage.h"
 #include "src/poi/double_coins.h"
 #include "src/poi/poi_base.h"
 #include "src/save/player_profile.h"
@@ -35,6 +36,9 @@ TEST_P(KillPayout, OneKillPaysExperienceTheCountAndOneCashPickupOnce) {
 
     NPC* npc = Spawn(npctest::Criminal(1), {0, 0, 5});
     NpcArea* area = AreaOf({npc});
+    auto* front = engine::CreateObject("Front", &Player()->object())->AddComponent<InfrontOfPlayerTrigger>();
+    Player()->frontTrigger = front;
+    front->npcInTrigger.emplace_back(npc);
     engine::Ref<engine::SceneObject> player(Player()->object());
     int exp = PlayerProfile::Instance()->player.playerExp;
     npc->OnGetHitByEnemy(29, player);
@@ -52,6 +56,7 @@ TEST_P(KillPayout, OneKillPaysExperienceTheCountAndOneCashPickupOnce) {
     ASSERT_EQ(Pickups().size(), 1u);
     EXPECT_EQ(Pickups()[0]->amountToGive, cash);
     EXPECT_TRUE(area->activeNpcs.empty());
+    EXPECT_TRUE(front->npcInTrigger.empty());
     EXPECT_FLOAT_EQ(npc->health, -0.5f);
 
     // The body: ragdolled limbs, grey and without outline, no longer in the way.
