@@ -46,7 +46,7 @@ engine::TweenHandle FadeAlpha(engine::CanvasGroup& group, float to, float durati
 /// The registry's homing projectile: made at `from`, flying toward `target` + `offset`, gone after 1 s.
 void FireProjectile(const engine::TemplateRef& projectile, engine::Vec3 from, engine::Transform* target,
                     engine::Vec3 offset) {
-    engine::SceneObject* shot = engine::Instantiate(projectile, from, engine::Quat::Identity());
+    engine::SceneObject* shot = projectile.empty() ? nullptr : engine::Instantiate(projectile, from, engine::Quat::Identity());
     if (!shot) return;
     auto* mover = shot->AddComponent<MoveToTransform>();
     mover->targetToMoveTo = target;
@@ -214,7 +214,7 @@ void NPCBase::RangedAttack(engine::Animator& mixer, int baseLayer, const engine:
     engine::Vec3 here = transform().position();
     engine::SceneObject* target = chasedObject.get();
     FireProjectile(projectile, here, target ? &target->transform() : nullptr, {0, 4, 0});
-    if (FXManager* fx = FXManager::Instance())
+    if (FXManager* fx = FXManager::Instance(); fx && !fx->npcHit.empty())
         if (engine::SceneObject* hit = engine::Instantiate(fx->npcHit, here, engine::Quat::Identity()))
             engine::Destroy(hit, kProjectileLife);
     engine::Ref<NPCBase> self(this);
@@ -244,7 +244,7 @@ void NPCBase::ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Tr
         ZEBGameManager* manager = ZEBGameManager::Instance();
         FXManager* fx = FXManager::Instance();
         engine::SceneObject* effect = nullptr;
-        if (fx && manager && manager->pcBoat)
+        if (fx && !fx->onShipHitFX.empty() && manager && manager->pcBoat)
             effect = engine::Instantiate(fx->onShipHitFX, manager->pcBoat->transform().position(),
                                          engine::Quat::Identity());
         self->DoDamage();

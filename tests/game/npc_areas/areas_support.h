@@ -34,6 +34,7 @@ class AreaTest : public ::testing::Test {
 protected:
     /// Loads `scene` and runs it for `seconds`.
     void Open(const std::string& scene, double seconds = 0.5) {
+        world.reset();
         world = gametest::WorldWithScene(scene, 1);
         Run(seconds);
     }
