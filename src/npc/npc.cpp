@@ -196,8 +196,6 @@ void NPC::RefreshWithLevelsData(int level) {
     if (NPCCanvas* canvas = npcCanvas.get(); canvas && canvas->levelText) canvas->levelText->text = std::to_string(level);
 }
 
-void NPC::OnCreate() { NPCBase::OnCreate(); }
-
 // ---- strolling
 
 void NPC::SetRandomWaypointSpotOnSpawn(engine::Ref<NpcArea> area) {

@@ -67,7 +67,6 @@ public:
     float Speed() const;
     void SetSpeed(float value);
 
-    void OnCreate() override;
     void Init(const SpawnDataNPC& data) override;
     void OnDie() override;
     void ChaseEnemy() override;
