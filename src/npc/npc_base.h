@@ -1,31 +1,136 @@
-// NPCs as the game manager reaches them when the player dies: the attack sensor's list of objects and the
-// criminal's reaction to leaving its area. Behaviour, health and attacks come with the NPCs' own work.
+// NPCBase: what every NPC shares, criminal or police side, humanoid or ship: side, kind and behaviour state;
+// health and its floating bar; the interchangeable looks; the three attack forms (melee swing, ranged shot,
+// ship cannon) with their clip events and delays; the damage sweep over the NPCs in its attack sensor; turning
+// toward a target; the ragdoll fall and the grey-out at death; and the cleanup when it is removed.
+//
+// The derived classes decide: the criminal (NPC) and the allies override the virtual steps below. The spawner
+// creates the template instance (looks hidden at creation) and calls Init; from then on the derived class
+// drives it through its repeating chase step and the sensor's attack ticks. Death is noticed by the per-frame
+// check of `health`, so an NPC dies at most one frame after the killing hit.
+//
+// Delayed calls and tweens of an NPC's movement decisions carry its instance id as their id (TweenTag), so one
+// kill cancels them all; removing the NPC kills those, the tweens aimed at it and its chase step.
 #pragma once
 
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/core/codec.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/math/vec.h"
+#include "src/game/shared_types.h"
+#include "src/npc/infront_of_npc_trigger.h"
+#include "src/npc/npc_mesh.h"
+#include "src/npc/npc_types.h"
 
-class InfrontOfNPCTrigger : public engine::Component {
-public:
-    static void Reflect(engine::ClassBuilder<InfrontOfNPCTrigger>& c);
-
-    std::vector<engine::Ref<engine::SceneObject>> objectsInsideTrigger;
-};
+namespace engine {
+class Animator;
+class MeshRenderer;
+class NavAgent;
+class Rigidbody;
+class SkinnedMeshRenderer;
+}  // namespace engine
+class MoveToRandomSpotEnterTrigger;
+class NPCCanvas;
 
 class NPCBase : public engine::Component {
 public:
+    static constexpr const char* kChaseStep = "ChaseEnemy";
+    static constexpr float kChaseStepFirst = 0.5f;    ///< s after Init
+    static constexpr float kChaseStepPeriod = 0.33f;  ///< s
+    static constexpr float kMeleeSpeed = 1.75f;       ///< swing playback speed
+    static constexpr float kMeleeHitTime = 0.25f;     ///< normalised time of the swing's hit
+    static constexpr float kMeleeFollowUp = 0.5f;     ///< s after the swing ends
+    static constexpr float kRangedSpeed = 2.5f;
+    static constexpr float kRangedHitDelay = 0.1f;    ///< s after the shot
+    static constexpr float kRangedFollowUp = 2;       ///< s after the shot
+    static constexpr float kCannonTurnTime = 0.75f;
+    static constexpr float kCannonHitDelay = 0.1f;
+    static constexpr float kCannonFollowUp = 1.25f;   ///< s after the hit
+    static constexpr float kProjectileLife = 1;       ///< s, projectiles and hit effects
+    static constexpr float kFloatingTextOffset = 20;
+    static constexpr const char* kRagdolledLayer = "Ragdolled";
+
     static void Reflect(engine::ClassBuilder<NPCBase>& c);
 
-    engine::Ref<InfrontOfNPCTrigger> infrontOfNpcTrigger;  ///< attack sensor of the active mesh
-};
+    NpcTeam npcTeam = NpcTeam::Red;
+    NPCType npcType = NPCType::Humanoid;
+    NPCAttackType npcAttackType = NPCAttackType::Melee;
+    NPCState npcState = NPCState::NonAgressive;
+    engine::Ref<InfrontOfNPCTrigger> infrontOfNpcTrigger;  ///< attack sensor of the active look
+    bool canBeInteractedWith = false;  ///< true once initialised
+    engine::Ref<engine::SceneObject> chasedObject;  ///< current target
+    std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;  ///< collected for the grey-out
+    std::vector<engine::Ref<engine::SkinnedMeshRenderer>> skinnedMeshRenderers;
+    float agentChaseSpeed = 4.5f;     ///< navigation speed while chasing
+    float defaultMoveSpeed = 2;       ///< navigation speed while wandering
+    float defaultAcceleration = 8;
+    float damageToDeal = 0;           ///< one hit; from the level table
+    std::vector<NPCMesh> npcMeshes;   ///< the interchangeable looks
+    NPCMesh activeNPCMesh;            ///< the look chosen at Init; meshParent null while none is
+    engine::Ref<engine::Rigidbody> mainRb;
+    std::vector<engine::Ref<engine::Rigidbody>> ragdollRbs;  ///< limb bodies switched to physics at death
+    engine::Ref<MoveToRandomSpotEnterTrigger> moveTrigger;   ///< wander-target marker
+    engine::Ref<engine::NavAgent> agent;
+    float health = 100;
+    float maxHealth = 100;
+    bool isAlive = true;
+    bool isMoving = false;  ///< walking to a wander target
+    float delayBeforeStartingToRecoverHp = 2;  ///< kept on the template; NPC health never regenerates
+    float durationOfHpRegen = 2;
+    engine::Ref<NPCCanvas> npcCanvas;
+    int xpToGiveOnKilled = 0;  ///< from the level table
 
-class NPC : public NPCBase {
-public:
-    static void Reflect(engine::ClassBuilder<NPC>& c);
+    // The overridable steps, in this order.
+    void OnCreate() override;
+    virtual void Init(const SpawnDataNPC& data);
+    /// Base: greys the NPC out.
+    virtual void OnDie();
+    void OnUpdate() override;
+    virtual void Attack(engine::Ref<engine::SceneObject> target);
+    /// The hit of the current attack lands.
+    virtual void DoDamage();
+    /// The periodic chase step (named call "ChaseEnemy").
+    virtual void ChaseEnemy();
+    virtual void OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacker);
+    /// Decision after an attack.
+    virtual void DoWeContinueChasing();
+    virtual void StartChasing();
+    virtual void StopNpcAtSpot(bool doWeContinueChasingLogic, bool changeStateToNonAgressive);
 
-    /// The criminal leaves its area (or the player died): it stops chasing and returns. Filled in with the
-    /// criminal's behaviour.
-    void OnExitedAreaBounds(engine::Ref<engine::Transform> center);
+    void OnDestroy() override;
+
+    void TakeDamage(float damage);
+    /// Slider = health fraction; the bar becomes fully visible.
+    void RefreshHpBar();
+    /// None also makes the NPC NonAgressive.
+    void SetChasedObject(engine::Ref<engine::SceneObject> target);
+
+    void MeleeAttack(engine::Animator& mixer, int baseLayer, const engine::AnimationClipRef& meleeAttackAc,
+                     const engine::BlendControllerRef& locomotion);
+    void RangedAttack(engine::Animator& mixer, int baseLayer, const engine::AnimationClipRef& rangedAttackAc,
+                      const engine::BlendControllerRef& locomotion, const engine::TemplateRef& projectile);
+    void ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Transform& muzzle);
+    /// Hits every living NPC of side `teamToHit` in `sensor`, each with a floating "-<damage>" in `textColor`.
+    void CheckForEnemiesInTriggerAndDamageThem(InfrontOfNPCTrigger& sensor, NpcTeam teamToHit, float damage,
+                                               engine::Color textColor);
+    void FaceTarget(engine::Ref<engine::SceneObject> target);
+    void ClearObjectsInsideTriggerFromNulls();
+    void Ragdollify(engine::Animator* mixer);
+    void ChangeToGrey();
+    void GetMeshRenderers();
+    /// A point of the navigation mesh near a random point at `dist` from `origin`; `origin` without a mesh.
+    static engine::Vec3 RandomNavSphere(engine::Vec3 origin, float dist, int areaMask);
+
+    /// The id this NPC's movement tweens and delayed calls carry.
+    int TweenTag() const { return GetInstanceID(); }
+    /// Whether the agent may take commands: present, enabled and on the navigation mesh.
+    bool AgentUsable() const;
+
+protected:
+    /// "-<damage>" with one decimal over `at`, on the first view.
+    static void ShowDamageText(engine::Transform& at, float damage, engine::Color color);
+    /// DoWeContinueChasing on `npc` after `delay` s, unless it is gone by then.
+    static void FollowUp(NPCBase& npc, float delay);
 };

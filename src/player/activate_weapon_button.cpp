@@ -1,6 +1,82 @@
 #include "src/player/activate_weapon_button.h"
 
+#include "engine/core/api.h"
+#include "engine/data/key_value_store.h"
+#include "engine/ui/image.h"
+#include "src/game/zeb_game_manager.h"
+#include "src/player/player_controller_base.h"
+#include "src/player/player_damage.h"
+#include "src/services/services_manager.h"
+#include "src/ui/canvas_manager.h"
+
+namespace {
+
+PlayerDamage* LiveDamage() {
+    ZEBGameManager* gm = ZEBGameManager::Instance();
+    return gm && gm->pcBase ? gm->pcBase->playerDamage.get() : nullptr;
+}
+
+bool AtSea() {
+    const ZEBGameManager* gm = ZEBGameManager::Instance();
+    return gm && gm->activeArea == Area::OpenSeaWater;
+}
+
+}  // namespace
+
 void ActivateWeaponButton::Reflect(engine::ClassBuilder<ActivateWeaponButton>& c) {
-    c.Field("b", &ActivateWeaponButton::b);
+    c.Field("outlineImage", &ActivateWeaponButton::outlineImage)
+        .Field("buttonImage", &ActivateWeaponButton::buttonImage)
+        .Field("b", &ActivateWeaponButton::b)
+        .Field("weaponTypeToActivate", &ActivateWeaponButton::weaponTypeToActivate)
+        .Method("Init", &ActivateWeaponButton::Init)
+        .Method("ActivateWeapon", &ActivateWeaponButton::ActivateWeapon);
 }
 ENGINE_REGISTER(ActivateWeaponButton, "ActivateWeaponButton");
+
+void ActivateWeaponButton::OnStart() { Init(); }
+
+void ActivateWeaponButton::Init() {
+    if (b) b->ReplaceListeners(this, [this] { ActivateWeapon(); });
+    PlayerDamage* damage = LiveDamage();
+    if (!damage) return;  // the controller readies the buttons again once it has started
+    if (AtSea()) {
+        damage->SetUpWeaponByType(WeaponType::ShipCannon);
+        return;
+    }
+    damage->SetUpWeaponByType(WeaponType::Gun);
+    damage->SetUpWeaponByType(WeaponType::Sword);
+    for (const engine::Ref<PlayerWeapon>& weapon : damage->playerWeapons)
+        if (weapon && weapon->playerTrigger) weapon->playerTrigger->elapsed = weapon->playerTrigger->eachX;
+    if (weaponTypeToActivate == WeaponType::Sword) ActivateWeapon();
+}
+
+void ActivateWeaponButton::ActivateWeapon() {
+    if (CanvasManager* canvas = CanvasManager::Instance()) {
+        for (const engine::Ref<ActivateWeaponButton>& button : canvas->weaponButtons) {
+            if (!button) continue;
+            if (button->outlineImage) button->outlineImage->object().SetActive(false);
+            button->transform().SetLocalScale({kIdleScale, kIdleScale, kIdleScale});
+        }
+    }
+    if (outlineImage) outlineImage->object().SetActive(true);
+    transform().SetLocalScale({kSelectedScale, kSelectedScale, kSelectedScale});
+    if (PlayerDamage* damage = LiveDamage()) damage->SetUpWeaponByType(weaponTypeToActivate);
+
+    if (weaponTypeToActivate != WeaponType::Gun) return;
+    engine::KeyValueStore& store = engine::Store();
+    ZEB::ServicesManager* services = ZEB::ServicesManager::Instance();
+    const ZEBGameManager* gm = ZEBGameManager::Instance();
+    if (store.HasKey(kFirstGunKey) || !services || !gm) return;
+    const std::string area = engine::EnumName(gm->activeArea);
+    services->LogFirstGunWeaponSwitchEvent(area);
+    store.SetString(kFirstGunKey, area);
+}
+
+void ActivateWeaponButton::OnUpdate() {
+    PlayerDamage* damage = LiveDamage();
+    if (!buttonImage || !damage || AtSea()) return;
+    const PlayerWeapon* weapon = damage->Weapon(weaponTypeToActivate);
+    const InfrontOfPlayerTrigger* trigger = weapon ? weapon->playerTrigger.get() : nullptr;
+    if (!trigger) return;
+    buttonImage->SetFillAmount(trigger->eachX > 0 ? trigger->elapsed / trigger->eachX : 1);
+}

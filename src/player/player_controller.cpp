@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/outline.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/util/log.h"
 #include "src/game/named_calls.h"
@@ -15,7 +16,9 @@
 #include "engine/core/api.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
+#include "src/npc/npc.h"
 #include "src/player/player_health.h"
+#include "src/player/player_weapon.h"
 
 namespace {
 
@@ -80,6 +83,14 @@ void PlayerController::OnFixedStep() {
     SetSpeed(std::fabs(steer1) + std::fabs(steer2));
     if (InDeadZone()) return;
     Steer();
+}
+
+void PlayerController::ThereIsNPCInPlayerRange() {
+    if (!ais) return;
+    if (NPC* nearest = SortTargets())
+        engine::tween::Rotate(transform(), engine::Quat::LookRotation(VisibleMesh(*nearest).position() - transform().position()),
+                              kAimTime);
+    AttackTargets();
 }
 
 void PlayerController::OnFingerDown(const engine::Finger& finger) {

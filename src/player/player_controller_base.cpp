@@ -13,13 +13,14 @@
 #include "src/game/zeb_game_manager.h"
 #include "src/missions/game_quest_data.h"
 #include "src/missions/mission_manager.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_carry_multiple.h"
 #include "src/player/player_damage.h"
 #include "src/player/player_health.h"
 #include "src/player/player_items.h"
+#include "src/player/player_weapon.h"
 #include "src/poi/shop_item_database.h"
 #include "src/ui/canvas_manager.h"
 
@@ -159,4 +160,24 @@ void PlayerControllerBase::ReportTravel(QuestType type) const {
 engine::TweenHandle PlayerControllerBase::TweenFieldOfView(float fov, float duration) {
     engine::Camera* camera = engine::Camera::main();
     return camera ? engine::tween::To(*camera, &engine::Camera::fieldOfView, fov, duration) : engine::TweenHandle{};
+}
+
+NPC* PlayerControllerBase::SortTargets() {
+    npcFight.clear();
+    if (frontTrigger)
+        for (const engine::Ref<NPC>& npc : frontTrigger->npcInTrigger)
+            if (npc) npcFight.push_back(npc);
+    const engine::Vec3 from = transform().position();
+    auto distance = [&from](const engine::Ref<NPC>& npc) { return (VisibleMesh(*npc).position() - from).SqrMagnitude(); };
+    std::stable_sort(npcFight.begin(), npcFight.end(),
+                     [&distance](const engine::Ref<NPC>& a, const engine::Ref<NPC>& b) { return distance(a) < distance(b); });
+    return npcFight.empty() ? nullptr : npcFight.front().get();
+}
+
+void PlayerControllerBase::AttackTargets() {
+    std::erase_if(npcFight, [](const engine::Ref<NPC>& npc) { return !npc; });
+    std::vector<engine::Ref<engine::SceneObject>> targets;
+    targets.reserve(npcFight.size());
+    for (const engine::Ref<NPC>& npc : npcFight) targets.emplace_back(&npc->object());
+    if (playerDamage && playerDamage->activeWeapon) playerDamage->activeWeapon->Attack(targets);
 }

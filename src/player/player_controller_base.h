@@ -14,8 +14,13 @@
 // currency counters, and 0.05 s later readies the HUD's weapon buttons.
 //
 // Calls into parts that may not be in a scene (tutorial hint, quest progress, weapon buttons) go by their
-// registered names and are skipped quietly while the part is missing. The automatic attack itself
-// (ThereIsNPCInPlayerRange) belongs to player combat.
+// registered names and are skipped quietly while the part is missing.
+//
+// The automatic attack (ThereIsNPCInPlayerRange) is started by the active weapon's front trigger when its
+// interval has run out: with the finger off the screen the controller takes the NPCs in the trigger, nearest
+// (to their visible mesh) first, turns toward the nearest and lets the active weapon attack them. The
+// officer faces the target in 0.25 s; the ship turns in 0.75 s (id "ShipRotate", cut by a finger-down) to
+// bring the target abeam.
 #pragma once
 
 #include <string>
@@ -89,6 +94,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    virtual void ThereIsNPCInPlayerRange() {}
     virtual void OnFingerDown(const engine::Finger&) {}
     virtual void OnFingerUp(const engine::Finger&) {}
 
@@ -107,6 +113,10 @@ protected:
     void ReportTravel(QuestType type) const;
     /// The main camera's field of view toward `fov`; an inactive handle without a main camera.
     static engine::TweenHandle TweenFieldOfView(float fov, float duration);
+    /// npcFight = the front trigger's NPCs, nearest first; returns the nearest (null for none).
+    NPC* SortTargets();
+    /// The active weapon attacks the objects of npcFight.
+    void AttackTargets();
 
 private:
     void ApplyOwnedUpgrades();
@@ -143,8 +153,11 @@ public:
     engine::Ref<engine::Image> iconImage;  ///< icon above the officer
     engine::Ref<engine::SceneObject> onWalkDustInstance;  ///< the walking dust made at start
 
+    static constexpr float kAimTime = 0.25f;  ///< s, the turn toward the target
+
     void OnStart() override;
     void OnFixedStep() override;
+    void ThereIsNPCInPlayerRange() override;
     void OnFingerDown(const engine::Finger& finger) override;
     void OnFingerUp(const engine::Finger& finger) override;
 
@@ -161,6 +174,7 @@ public:
     static constexpr float kFovOnIdleTime = 1.5f;  ///< s
     static constexpr float kDeathFxRaise = 2;      ///< units above the ship
     static constexpr float kDeathFxScale = 13;
+    static constexpr float kAimTime = 0.75f;       ///< s, the turn that brings the target abeam
 
     static void Reflect(engine::ClassBuilder<PlayerControllerBoat>& c);
 
@@ -168,6 +182,7 @@ public:
     float cameraFovOnIdle = 60;
 
     void OnFixedStep() override;
+    void ThereIsNPCInPlayerRange() override;
     void OnFingerDown(const engine::Finger& finger) override;
     void OnFingerUp(const engine::Finger& finger) override;
 

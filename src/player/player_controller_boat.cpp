@@ -7,7 +7,9 @@
 #include "engine/core/api.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
+#include "src/npc/npc.h"
 #include "src/player/player_health.h"
+#include "src/player/player_weapon.h"
 
 void PlayerControllerBoat::Reflect(engine::ClassBuilder<PlayerControllerBoat>& c) {
     c.Base<PlayerControllerBase>()
@@ -23,6 +25,17 @@ void PlayerControllerBoat::OnFixedStep() {
     ReadStick();
     if (InDeadZone()) return;
     Steer();
+}
+
+void PlayerControllerBoat::ThereIsNPCInPlayerRange() {
+    if (!ais) return;
+    if (NPC* nearest = SortTargets()) {
+        // The yaw of the turn that carries "up" onto the target direction: level targets end up abeam.
+        engine::Vec3 toTarget = VisibleMesh(*nearest).position() - transform().position();
+        float yaw = engine::Quat::FromToRotation(engine::Vec3::Up(), toTarget).EulerAngles().y;
+        engine::tween::Rotate(transform(), engine::Quat::Euler(0, yaw, 0), kAimTime).SetId(kAimTweenId);
+    }
+    AttackTargets();
 }
 
 void PlayerControllerBoat::OnFingerDown(const engine::Finger& finger) {

@@ -24,4 +24,8 @@ void ViewList(const RuleInput& in, Report& out);
 void HarbourFirst(const RuleInput& in, Report& out);
 void ArrivalsOutsideTriggers(const RuleInput& in, Report& out);
 
+// NPC areas and what they spawn (checks_npcs.cpp)
+void NpcLevelsAndLooks(const RuleInput& in, Report& out);
+void NpcAreas(const RuleInput& in, Report& out);
+
 }  // namespace validator::checks

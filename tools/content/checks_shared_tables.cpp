@@ -31,6 +31,7 @@ const SharedTable kRequired[] = {
     {"tables/default_profile.json", "PlayerProfile", {"player"}},
     {"tables/player_levels.json", "PlayerProfile", {"levelData"}},
     {"tables/persistent_tasks.json", "TaskManager", {"gameTasks", "persistent"}},
+    {"tables/npc_levels.json", "NPCManager", {"npcLevels"}},
 };
 
 /// Adds an owner for every table of tables/ that `v` includes (below `path`), and notes every table included.

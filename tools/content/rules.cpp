@@ -33,6 +33,12 @@ const std::vector<Rule>& Rules() {
          S::Scenes, checks::HarbourFirst},
         {"arrivals-outside-triggers", "no TransitionPoi's arrival or first-load transform lies inside a trigger of "
                                       "its scene", S::Scenes, checks::ArrivalsOutsideTriggers},
+        {"npc-levels", "every level an area or placed NPC spawns has a row in NPCManager.npcLevels, and its look "
+                       "(boss: its id; ship: \"npcShip\"; others: id + level) is on the criminal template",
+         S::Scenes, checks::NpcLevelsAndLooks},
+        {"npc-areas", "every NPC area has a free spawn point per member, a blue radius inside the green one, a "
+                      "respawn time over 2 s, only ships at sea and bosses only beside a ChestPoi",
+         S::Scenes, checks::NpcAreas},
     };
     return rules;
 }

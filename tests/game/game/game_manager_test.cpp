@@ -16,7 +16,7 @@
 #include "src/game/toggle_map_objects.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/npc/npc_area.h"
-#include "src/npc/npc_base.h"
+#include "src/npc/npc.h"
 #include "src/player/player_controller_base.h"
 #include "src/poi/poi_base.h"
 

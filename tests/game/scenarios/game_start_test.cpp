@@ -73,7 +73,7 @@ TEST_F(GameStart, DyingOnLandShowsTheDeathViewAndResurrectionStandsANewOfficerWh
     EXPECT_FALSE(session.Do(R"({"cmd":"get_enabled","path":"/Officer","component":"CapsuleCollider"})")
                      .Get("enabled").AsBool());
     EXPECT_FALSE(session.Do(R"({"cmd":"get_active","path":"/Officer/Canvas"})").Get("activeSelf").AsBool());
-    EXPECT_FALSE(session.Do(R"({"cmd":"get_active","path":"/Officer/Sword/Ring"})").Get("activeSelf").AsBool());
+    EXPECT_FALSE(session.Do(R"({"cmd":"get_active","path":"/SwordRing"})").Get("activeSelf").AsBool());
     EXPECT_NEAR(session.Field("/HUD/Views/DeathView", "CanvasGroup", "alpha").AsDouble(), 1, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView/CurrencyUiParent", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);

@@ -73,6 +73,19 @@ const Case kCases[] = {
      {R"(harbour-first: scenes/V_GateFirst.json: object "/Gate": field "TransitionPoi.uniquePoiId": the scene's first TransitionPoi is "Gate", but the harbour must come first (it is "/Harbour"))",
       R"(harbour-first: scenes/V_NoHarbour.json: object "/Gate": field "TransitionPoi.uniquePoiId": the scene's first TransitionPoi is "Gate", but the harbour must come first; the scene has no TransitionPoi "Harbour")",
       R"(harbour-first: scenes/V_NoPoi.json: a land scene (Port) without a TransitionPoi has no harbour)"}},
+    // Each fault once, beside a sound area, a placed guard, a ship entry at sea and a boss look found by its id.
+    {"npc",
+     {R"(npc-levels: scenes/V_Land.json: object "/Unknown": field "NpcArea.spawnDataNpc[0].npcLevel": level 9 has no row in NPCManager.npcLevels, so the NPC gets no health, damage or reward)",
+      R"(npc-levels: scenes/V_Land.json: object "/Unknown": field "NpcArea.spawnDataNpc[0].charId": the look "npcLevel9" is not among the looks of "npc_thug", so the NPC stays invisible)",
+      R"(npc-levels: scenes/V_Land.json: object "/Unknown": field "NpcArea.spawnDataNpc[1].charId": the look "npcNope1" is not among the looks of "npc_thug", so the NPC stays invisible)",
+      R"(npc-levels: scenes/V_Land.json: object "/Guard": field "PlacedNpcSpawnData.spawnData.npcLevel": level 7 has no row in NPCManager.npcLevels, so the NPC gets no health, damage or reward)",
+      R"(npc-levels: scenes/V_Land.json: object "/Guard": field "PlacedNpcSpawnData.spawnData.charId": the look "npcLevel7" is not among the looks of "npc_thug", so the NPC stays invisible)",
+      R"(npc-areas: scenes/V_Land.json: object "/Crowded": field "NpcArea.spawnPointParent": has 2 free spawn point(s) for a group of 3, so the group spawns smaller)",
+      R"(npc-areas: scenes/V_Land.json: object "/Tight": field "NpcArea.respawnTime": is 2.00 s; the bodies hold their points for 2 s, so the respawn finds no free point)",
+      R"(npc-areas: scenes/V_Land.json: object "/Tight": field "NpcArea.blue": radius 8.00 is not inside the green radius 8.00, so the chase has no leash)",
+      R"(npc-areas: scenes/V_Land.json: object "/Unknown": field "NpcArea.spawnDataNpc[2].isBoss": a boss in a scene without a ChestPoi: its death has no chest to reveal)",
+      R"(npc-areas: scenes/V_Sea.json: object "/Pirates": field "NpcArea.spawnDataNpc[1].npcType": is not Ship at sea: the area makes it a ship after it chose a walking look)",
+      R"(npc-levels: scenes/V_NoManager.json: object "/Lonely": field "NpcArea.spawnDataNpc[0]": spawns NPCs, but the scene has no NPCManager to spawn them with or to hold their levels)"}},
     // Inside its own sphere, a rotated and scaled box, and the capsule of an inactive chest; not reported: a
     // point the box only covers when unrotated, a solid wall, and the ship's own sensor.
     {"arrivals",

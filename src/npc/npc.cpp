@@ -1,0 +1,464 @@
+#include "src/npc/npc.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/api.h"
+#include "engine/core/scene_object.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/outline.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "engine/util/log.h"
+#include "engine/util/random.h"
+#include "src/game/named_calls.h"
+#include "src/game/zeb_game_manager.h"
+#include "src/missions/game_quest_data.h"
+#include "src/missions/mission_manager.h"
+#include "src/npc/move_to_random_spot_enter_trigger.h"
+#include "src/npc/npc_area.h"
+#include "src/npc/npc_canvas.h"
+#include "src/npc/npc_manager.h"
+#include "src/player/fx_manager.h"
+#include "src/player/player_canvas.h"
+#include "src/player/player_controller_base.h"
+#include "src/player/player_damage.h"
+#include "src/player/player_health.h"
+#include "src/poi/double_coins.h"
+#include "src/poi/poi_base.h"
+#include "src/save/player_profile.h"
+#include "src/services/services_manager.h"
+
+namespace {
+
+void AddQuestProgress(QuestType type, int amount) {
+    MissionManager* missions = MissionManager::Instance();
+    if (!missions) return;
+    CallIfRegistered(*missions, "AddToQuestProgress", {engine::Value(engine::EnumName(type)), engine::Value(amount)});
+}
+
+/// An effect of the registry made at `position` (under `parent` when given); null without registry or template.
+engine::SceneObject* SpawnEffect(engine::TemplateRef FXManager::* which, engine::Vec3 position,
+                                 engine::SceneObject* parent = nullptr) {
+    FXManager* fx = FXManager::Instance();
+    if (!fx || (fx->*which).empty()) return nullptr;
+    return engine::Instantiate(fx->*which, position, engine::Quat::Identity(), parent);
+}
+
+/// The first player controller among the sensor's objects.
+PlayerControllerBase* PlayerIn(const InfrontOfNPCTrigger* sensor) {
+    if (!sensor) return nullptr;
+    for (const engine::Ref<engine::SceneObject>& o : sensor->objectsInsideTrigger)
+        if (PlayerControllerBase* player = o ? o->GetComponent<PlayerControllerBase>() : nullptr) return player;
+    return nullptr;
+}
+
+}  // namespace
+
+void NPC::Reflect(engine::ClassBuilder<NPC>& c) {
+    c.Base<NPCBase>()
+        .Field("_Controller", &NPC::_Controller)
+        .Field("debugSpeed", &NPC::debugSpeed)
+        .Field("outline", &NPC::outline)
+        .Field("animationMixer", &NPC::animationMixer)
+        .Field("terrifiedAC", &NPC::terrifiedAC)
+        .Field("delayRandomMin", &NPC::delayRandomMin)
+        .Field("delayRandomMax", &NPC::delayRandomMax)
+        .Field("onHitAC", &NPC::onHitAC)
+        .Field("_ActionMask", &NPC::_ActionMask)
+        .Field("BaseLayer", &NPC::BaseLayer)
+        .Field("ActionLayer", &NPC::ActionLayer)
+        .Field("pickupBaseThatGetsSpawnedOnDeath", &NPC::pickupBaseThatGetsSpawnedOnDeath)
+        .Field("pickupBaseThatGetsSpawnedOnDeathBoss", &NPC::pickupBaseThatGetsSpawnedOnDeathBoss)
+        .Field("countOfSpawnOnDeath", &NPC::countOfSpawnOnDeath)
+        .Field("TicksPerSecond", &NPC::TicksPerSecond)
+        .Field("Pause", &NPC::Pause)
+        .Field("npcArea", &NPC::npcArea)
+        .Field("Boss", &NPC::Boss)
+        .Field("cannonBallPrefab", &NPC::cannonBallPrefab)
+        .Field("spawnTransform", &NPC::spawnTransform)
+        .Field("bulletSpawnTransform", &NPC::bulletSpawnTransform)
+        .Field("bulletPrefab", &NPC::bulletPrefab)
+        .Field("aimAtPlayerAc", &NPC::aimAtPlayerAc)
+        .Property("Speed", &NPC::Speed, &NPC::SetSpeed)
+        .Method("RefreshWithLevelsData", &NPC::RefreshWithLevelsData)
+        .Method("AggroOtherNPCsFromNpcArea", &NPC::AggroOtherNPCsFromNpcArea)
+        .Method("DoWeChase", &NPC::DoWeChase)
+        .Method("SetRandomWaypointSpotOnSpawn", &NPC::SetRandomWaypointSpotOnSpawn)
+        .Method("OnExitedAreaBounds", &NPC::OnExitedAreaBounds)
+        .Method("OnEnteredChaseBounds", &NPC::OnEnteredChaseBounds)
+        .Method("GoToSpecifiedTransform", &NPC::GoToSpecifiedTransform)
+        .Method("OnReachedTriggerTarget", &NPC::OnReachedTriggerTarget)
+        .Method("Init", &NPC::InitFromData);
+}
+ENGINE_REGISTER(NPC, "NPC");
+
+float NPC::Speed() const {
+    const engine::Animator* mixer = animationMixer.get();
+    return mixer ? mixer->BlendParameter(BaseLayer) : speed_;
+}
+
+void NPC::SetSpeed(float value) {
+    speed_ = value;
+    if (engine::Animator* mixer = animationMixer.get()) mixer->SetBlendParameter(BaseLayer, value);
+}
+
+void NPC::TweenSpeedToZero() {
+    engine::tween::To(*this, &NPC::Speed, &NPC::SetSpeed, 0.0f, kSpeedTweenTime).SetId(TweenTag());
+}
+
+engine::TweenHandle NPC::After(float delay, std::function<void()> fn) {
+    return engine::tween::DelayedCall(delay, std::move(fn)).SetId(TweenTag()).SetTarget(*this);
+}
+
+void NPC::InitFromData(SpawnDataNPC& data) { Init(data); }
+
+void NPC::Init(const SpawnDataNPC& data) {
+    Boss = data.isBoss;
+    std::string lookId = data.charId;
+    if (data.npcType == NPCType::Ship) {
+        npcType = NPCType::Ship;
+        lookId = "npcShip";
+    } else {
+        npcType = NPCType::Humanoid;
+    }
+    if (!Boss && npcType == NPCType::Humanoid) lookId += std::to_string(data.npcLevel);
+    auto look = std::find_if(npcMeshes.begin(), npcMeshes.end(), [&](const NPCMesh& m) { return m.charId == lookId; });
+    NPCManager* manager = NPCManager::Instance();
+    if (look == npcMeshes.end() || !manager || !manager->FindLevel(data.npcLevel)) {
+        engine::log::Error(object().Path(), ": cannot initialise an NPC with look \"", lookId, "\" and level ",
+                           data.npcLevel, look == npcMeshes.end() ? " (no such look)" : " (no level table row)");
+        return;
+    }
+    NPCCanvas* canvas = npcCanvas.get();
+    if (Boss && canvas) {
+        if (canvas->bossImage) canvas->bossImage->SetActive(true);
+        if (canvas->healthCanvas) canvas->healthCanvas->transform().SetLocalScale(engine::Vec3::One() * 1.5f);
+        if (engine::SceneObject* level = canvas->levelImage.get()) {
+            level->transform().SetLocalScale(engine::Vec3::One() * 0.8f);
+            level->transform().SetLocalPosition({-140, 42.5f, 0});
+        }
+    }
+
+    npcAttackType = data.attackType;
+    NPCBase::Init(data);
+
+    activeNPCMesh = *look;
+    if (activeNPCMesh.meshParent) activeNPCMesh.meshParent->SetActive(true);
+    if (activeNPCMesh.infrontOfNPCTrigger) activeNPCMesh.infrontOfNPCTrigger->object().SetActive(true);
+    infrontOfNpcTrigger = activeNPCMesh.infrontOfNPCTrigger;
+    animationMixer = activeNPCMesh.meshParent ? activeNPCMesh.meshParent->GetComponent<engine::Animator>() : nullptr;
+    canBeInteractedWith = true;
+    if (engine::NavAgent* a = agent.get()) {
+        a->stoppingDistance = activeNPCMesh.defaultAgentStoppingDistance;
+        a->radius = activeNPCMesh.defaultAgentRadius;
+    }
+
+    if (engine::Animator* mixer = animationMixer.get()) {
+        mixer->SetLayerMask(ActionLayer, _ActionMask);
+        mixer->PlayController(_Controller, BaseLayer);
+        mixer->SetBlendParameter(BaseLayer, speed_);
+    }
+    if (canvas) {
+        if (canvas->healthSlider) canvas->healthSlider->SetValue(1);
+        if (canvas->exlamationMarkCanvasGroup) canvas->exlamationMarkCanvasGroup->SetAlpha(0);
+        if (npcType == NPCType::Ship) {
+            engine::Transform& t = canvas->transform();
+            t.SetLocalPosition(t.localPosition() + engine::Vec3{0, 20, 0});
+            t.SetLocalScale(engine::Vec3::One() * 0.03f);
+        }
+    }
+    if (npcType == NPCType::Humanoid) {
+        SpawnEffect(&FXManager::npcSpawn, transform().position(), &object());
+        GetMeshRenderers();
+    }
+    RefreshWithLevelsData(data.npcLevel);
+    InvokeRepeating(kChaseStep, kChaseStepFirst, kChaseStepPeriod);
+}
+
+void NPC::RefreshWithLevelsData(int level) {
+    NPCManager* manager = NPCManager::Instance();
+    const NPCLevel* row = manager ? manager->FindLevel(level) : nullptr;
+    if (!row) {
+        engine::log::Error(object().Path(), ": no row for NPC level ", level, " in the level table");
+        return;
+    }
+    float factor = npcType == NPCType::Ship ? 2.0f : 1.0f;
+    health = maxHealth = row->npcHealthAtThisLevel * factor;
+    damageToDeal = row->npcDamageAtThisLevel * factor;
+    countOfSpawnOnDeath = row->cashToGiveOnKilled;
+    xpToGiveOnKilled = row->xpToGiveOnKilled;
+    if (NPCCanvas* canvas = npcCanvas.get(); canvas && canvas->levelText) canvas->levelText->text = std::to_string(level);
+}
+
+// ---- strolling
+
+void NPC::SetRandomWaypointSpotOnSpawn(engine::Ref<NpcArea> area) {
+    npcArea = area;
+    StrollToRandomPoint(kStrollSpeed);
+}
+
+void NPC::StrollToRandomPoint(float locomotionSpeed) {
+    if (engine::Transform* point = GetRandomTransformFromNpcArea()) GoToSpecifiedTransform(point->position(), locomotionSpeed);
+}
+
+engine::Transform* NPC::GetRandomTransformFromNpcArea() const {
+    NpcArea* area = npcArea.get();
+    if (!area || area->spawnPoints.empty()) return nullptr;
+    int pick = engine::GlobalRandom().Range(0, static_cast<int>(area->spawnPoints.size()));
+    return area->spawnPoints[static_cast<size_t>(pick)].get();
+}
+
+void NPC::GoToSpecifiedTransform(engine::Vec3 position, float locomotionSpeed) {
+    if (!AgentUsable()) return;
+    agent->isStopped = false;
+    MoveToRandomSpotEnterTrigger* marker = moveTrigger.get();
+    if (marker) {
+        marker->npc = this;
+        marker->transform().SetPosition(position);
+    }
+    agent->SetDestination(position);
+    if (marker) {
+        // Off and on again: an arrival sensor already standing on the new spot enters anew.
+        marker->object().SetActive(false);
+        marker->object().SetActive(true);
+    }
+    isMoving = true;
+    if (npcType == NPCType::Humanoid) SetSpeed(locomotionSpeed);
+}
+
+void NPC::OnReachedTriggerTarget() {
+    if (npcState == NPCState::Chasing) return;
+    if (moveTrigger) moveTrigger->npc = nullptr;
+    if (engine::NavAgent* a = agent.get()) {
+        a->speed = defaultMoveSpeed;
+        a->acceleration = defaultAcceleration;
+        a->isStopped = true;
+        a->SetVelocity(engine::Vec3::Zero());
+    }
+    if (npcType == NPCType::Humanoid) TweenSpeedToZero();
+    isMoving = false;
+    After(kWanderPauseDelay, [this] {
+        float pause = engine::GlobalRandom().Range(delayRandomMin, delayRandomMax);
+        if (npcArea) After(pause, [this] { StrollToRandomPoint(kStrollSpeed); });
+    });
+}
+
+// ---- chasing
+
+void NPC::ChaseEnemy() {
+    engine::NavAgent* a = agent.get();
+    if (!canBeInteractedWith || !isAlive || npcState != NPCState::Chasing || !a || a->isStopped || !AgentUsable())
+        return;
+    if (engine::SceneObject* target = chasedObject.get())
+        a->SetDestination(target->transform().position());
+    else
+        DoWeChase();
+}
+
+void NPC::DoWeChase() {
+    ClearObjectsInsideTriggerFromNulls();
+    NpcArea* area = npcArea.get();
+    bool playerInArea = area && ((area->blue && area->blue->isPlayerInTrigger) ||
+                                 (area->green && area->green->isPlayerInTrigger));
+    ZEBGameManager* gm = ZEBGameManager::Instance();
+    if (playerInArea && gm && gm->pcBase) {
+        SetChasedObject(engine::Ref<engine::SceneObject>(gm->pcBase->object()));
+        StartChasing();
+        return;
+    }
+    if (InfrontOfNPCTrigger* sensor = infrontOfNpcTrigger.get()) {
+        for (const engine::Ref<engine::SceneObject>& o : sensor->objectsInsideTrigger) {
+            NPCBase* other = o->GetComponent<NPCBase>();
+            if (other && other->npcTeam == NpcTeam::Blue && other->isAlive) {
+                SetChasedObject(o);
+                StartChasing();
+                return;
+            }
+        }
+    }
+    npcState = NPCState::NonAgressive;
+    StopNpcAtSpot(false, true);
+    After(kStrollBackDelay, [this] { StrollToRandomPoint(kReturnSpeed); });
+}
+
+void NPC::StartChasing() {
+    NPCBase::StartChasing();
+    if (npcType == NPCType::Humanoid && _Controller) SetSpeed(1);
+}
+
+void NPC::StopNpcAtSpot(bool doWeContinueChasingLogic, bool changeStateToNonAgressive) {
+    if (changeStateToNonAgressive) npcState = NPCState::NonAgressive;
+    if (AgentUsable()) agent->SetDestination(transform().position());
+    if (npcType == NPCType::Humanoid) TweenSpeedToZero();
+    if (engine::NavAgent* a = agent.get()) {
+        a->stoppingDistance = activeNPCMesh.defaultAgentStoppingDistance;
+        a->radius = activeNPCMesh.defaultAgentRadius;
+    }
+    if (doWeContinueChasingLogic) DoWeContinueChasing();
+}
+
+void NPC::AggroOtherNPCsFromNpcArea() {
+    NpcArea* area = npcArea.get();
+    if (!area) return;
+    for (const engine::Ref<NPC>& member : std::vector(area->activeNpcs))
+        if (member && member->npcState == NPCState::NonAgressive) member->StartChasing();
+}
+
+void NPC::OnEnteredChaseBounds(engine::Ref<engine::SceneObject> objectToChase) {
+    engine::tween::Kill(TweenTag());
+    chasedObject = objectToChase;
+    if (NpcArea* area = npcArea.get())
+        for (const engine::Ref<NPC>& member : std::vector(area->activeNpcs))
+            if (member) member->StartChasing();
+}
+
+void NPC::OnExitedAreaBounds(engine::Ref<engine::Transform>) {
+    StopNpcAtSpot(false, true);
+    After(kLeaveAreaDelay, [this] { StrollToRandomPoint(kReturnSpeed); });
+}
+
+// ---- fighting
+
+void NPC::Attack(engine::Ref<engine::SceneObject> target) {
+    if (!isAlive) return;
+    SetChasedObject(target);
+    StopNpcAtSpot(false, false);
+    npcState = NPCState::IsAttacking;
+    if (npcType == NPCType::Ship) {
+        if (spawnTransform)
+            ShipCannonAttack(cannonBallPrefab, *spawnTransform);
+        else
+            engine::log::Error(object().Path(), ": a ship without a cannon muzzle (spawnTransform) cannot fire");
+        return;
+    }
+    engine::Animator* mixer = animationMixer.get();
+    if (!mixer) {
+        engine::log::Error(object().Path(), ": the look has no animation component to time the attack");
+        return;
+    }
+    if (npcAttackType == NPCAttackType::Ranged) {
+        FXManager* fx = FXManager::Instance();
+        RangedAttack(*mixer, BaseLayer, aimAtPlayerAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
+    } else {
+        MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
+        PlaySwordSound();
+    }
+}
+
+void NPC::PlaySwordSound() {
+    FXManager* fx = FXManager::Instance();
+    if (!fx || fx->swordSound.empty()) return;
+    if (!swordAudio_ && !fx->audioSource.empty()) {
+        engine::SceneObject* copy = engine::Instantiate(fx->audioSource, &object());
+        swordAudio_ = copy ? copy->GetComponent<engine::AudioSource>() : nullptr;
+    }
+    engine::AudioSource* source = swordAudio_.get();
+    if (!source) return;
+    engine::Random& random = engine::GlobalRandom();
+    source->pitch = random.Range(0.5f, 1.5f);
+    source->PlayOneShot(fx->swordSound[static_cast<size_t>(random.Range(0, static_cast<int>(fx->swordSound.size())))],
+                        0.2f);
+}
+
+void NPC::DoDamage() {
+    if (!isAlive) return;
+    ClearObjectsInsideTriggerFromNulls();
+    InfrontOfNPCTrigger* sensor = infrontOfNpcTrigger.get();
+    if (PlayerControllerBase* player = PlayerIn(sensor)) {
+        float amount = npcType == NPCType::Ship ? 2 * damageToDeal : damageToDeal;
+        if (player->playerHealth) player->playerHealth->ModifyHealth(-amount, false, engine::Ref<NPCBase>(this));
+        ZEBGameManager* gm = ZEBGameManager::Instance();
+        PlayerControllerBase* active = gm ? gm->pcBase.get() : nullptr;
+        if (active && active->playerCanvas && active->playerCanvas->playerHealthText)
+            ShowDamageText(active->playerCanvas->playerHealthText->transform(), amount, engine::Color::Red());
+        return;
+    }
+    if (sensor && std::any_of(sensor->objectsInsideTrigger.begin(), sensor->objectsInsideTrigger.end(),
+                              [](const engine::Ref<engine::SceneObject>& o) { return o->GetComponent<NPCBase>(); }))
+        CheckForEnemiesInTriggerAndDamageThem(*sensor, NpcTeam::Blue, damageToDeal, engine::Color::Red());
+}
+
+void NPC::DoWeContinueChasing() {
+    if (!isAlive) return;
+    if (npcAttackType == NPCAttackType::Ranged) {
+        ClearObjectsInsideTriggerFromNulls();
+        if (PlayerIn(infrontOfNpcTrigger.get())) {
+            // One poll at a time: every shot's follow-up would otherwise start another endless chain.
+            if (!rangedPoll_.IsActive())
+                rangedPoll_ = After(kRangedPollPeriod, [this] {
+                    rangedPoll_ = {};
+                    DoWeContinueChasing();
+                });
+            return;
+        }
+    }
+    DoWeChase();
+}
+
+void NPC::OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacker) {
+    if (!isAlive) return;
+    SetChasedObject(attacker);
+    TakeDamage(damage);
+    AggroOtherNPCsFromNpcArea();
+    SpawnEffect(&FXManager::npcBloodFx, transform().position(), &object());
+    if (npcType == NPCType::Humanoid) AddQuestProgress(QuestType::Hit, 1);
+    AddQuestProgress(QuestType::Damage, static_cast<int>(damage));
+}
+
+// ---- death
+
+void NPC::OnDie() {
+    if (!isAlive) return;
+    NPCBase::OnDie();
+    isAlive = false;
+    PlayerProfile* profile = PlayerProfile::Instance();
+    if (profile) profile->AddToAttribute(kKillCountKey, 1);
+    if (npcType == NPCType::Ship) {
+        if (engine::SceneObject* fx = SpawnEffect(&FXManager::onShipDeathFX, transform().position())) {
+            fx->transform().Translate({0, 2, 0});
+            fx->transform().SetLocalScale(engine::Vec3::One() * 8);
+        }
+        // The ship sinks below the water: its agent would hold it on the surface.
+        if (agent) agent->SetEnabled(false);
+        AddQuestProgress(QuestType::ShipKill, 1);
+    } else {
+        Ragdollify(animationMixer.get());
+        AddQuestProgress(QuestType::Kill, 1);
+    }
+    if (profile) profile->AddExp(xpToGiveOnKilled);
+    if (NpcArea* area = npcArea.get()) area->RemoveNpcOnDeath(engine::Ref<NPC>(this));
+
+    if (mainRb) {
+        mainRb->isKinematic = true;
+        mainRb->useGravity = false;
+    }
+    if (engine::Collider* own = object().GetComponent<engine::Collider>()) own->SetEnabled(false);
+    SpawnEffect(&FXManager::npcDeath, transform().position(), &object());
+    if (NPCCanvas* canvas = npcCanvas.get()) {
+        if (canvas->canvasGroup) canvas->canvasGroup->SetAlpha(0);
+        canvas->object().SetActive(false);
+    }
+    ZEBGameManager* gm = ZEBGameManager::Instance();
+    if (gm && gm->pcBase && gm->pcBase->frontTrigger)
+        std::erase(gm->pcBase->frontTrigger->npcInTrigger, engine::Ref<NPC>(this));
+
+    DoubleCoins* doubleCoins = DoubleCoins::Instance();
+    int cash = countOfSpawnOnDeath * static_cast<int>(doubleCoins ? doubleCoins->coinsMultiplier : 1.0f);
+    if (Boss) {
+        if (gm && gm->chestPoiForBoss) gm->chestPoiForBoss->object().SetActive(true);
+    } else if (FXManager* fx = FXManager::Instance()) {
+        fx->SpawnPickupsAtPosition(pickupBaseThatGetsSpawnedOnDeath, 1, transform().position(), 3, 0.5f, true, cash);
+    }
+    if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance())
+        services->LogKillEvent(xpToGiveOnKilled, cash, npcType == NPCType::Ship ? "ShipKill" : "HumanoidKill");
+
+    if (npcType == NPCType::Ship) engine::tween::LocalMoveY(transform(), kShipSinkDepth, kShipSinkTime).SetRelative();
+    if (NPCManager* manager = NPCManager::Instance()) manager->DespawnNPC(engine::Ref<NPCBase>(this), kDespawnDelay);
+    if (outline) outline->SetEnabled(false);
+}

@@ -1,0 +1,31 @@
+#include "src/player/player_weapon_gun.h"
+
+#include "engine/core/api.h"
+#include "src/npc/npc.h"
+#include "src/player/fx_manager.h"
+
+void PlayerWeaponGun::Reflect(engine::ClassBuilder<PlayerWeaponGun>& c) {
+    c.Base<PlayerWeapon>()
+        .Field("shootFxPrefab", &PlayerWeaponGun::shootFxPrefab)
+        .Field("spawnTransform", &PlayerWeaponGun::spawnTransform)
+        .Field("shootAc", &PlayerWeaponGun::shootAc)
+        .Field("enemiesGameObjects", &PlayerWeaponGun::enemiesGameObjects);
+}
+ENGINE_REGISTER(PlayerWeaponGun, "PlayerWeaponGun");
+
+void PlayerWeaponGun::Attack(const std::vector<engine::Ref<engine::SceneObject>>& targets) {
+    enemiesGameObjects = targets;
+    PlayAction(shootAc, kFadeIn, kShotMoment, [this] { Shoot(); });
+}
+
+void PlayerWeaponGun::Shoot() {
+    engine::SceneObject* target = FirstTarget(enemiesGameObjects);
+    if (!target) return;
+    FXManager* fx = FXManager::Instance();
+    if (fx) LaunchProjectile(fx->playerGunBullet, transform().position(), target->transform(), kAimOffset, kBulletLifetime);
+    Flash(shootFxPrefab, spawnTransform);
+    if (NPCBase* npc = target->GetComponent<NPCBase>()) Hit(*npc);
+    if (fx && !fx->npcBloodFx.empty())
+        if (engine::SceneObject* blood = engine::Instantiate(fx->npcBloodFx, target->transform().position(), engine::Quat::Identity()))
+            engine::Destroy(blood, kBloodLifetime);
+}

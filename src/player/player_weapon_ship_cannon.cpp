@@ -1,0 +1,38 @@
+#include "src/player/player_weapon_ship_cannon.h"
+
+#include "engine/core/api.h"
+#include "engine/tween/tween.h"
+#include "src/npc/npc.h"
+#include "src/player/fx_manager.h"
+
+void PlayerWeaponShipCannon::Reflect(engine::ClassBuilder<PlayerWeaponShipCannon>& c) {
+    c.Base<PlayerWeapon>()
+        .Field("shootFxPrefab", &PlayerWeaponShipCannon::shootFxPrefab)
+        .Field("spawnTransform", &PlayerWeaponShipCannon::spawnTransform)
+        .Field("cannonBallPrefab", &PlayerWeaponShipCannon::cannonBallPrefab)
+        .Field("enemiesGameObjects", &PlayerWeaponShipCannon::enemiesGameObjects);
+}
+ENGINE_REGISTER(PlayerWeaponShipCannon, "PlayerWeaponShipCannon");
+
+void PlayerWeaponShipCannon::Attack(const std::vector<engine::Ref<engine::SceneObject>>& targets) {
+    enemiesGameObjects = targets;
+    engine::SceneObject* first = enemiesGameObjects.empty() ? nullptr : enemiesGameObjects.front().get();
+    if (!first) return;
+    LaunchProjectile(cannonBallPrefab, transform().position(), first->transform(), kAimOffset, kBallLifetime);
+    Flash(shootFxPrefab, spawnTransform);
+
+    engine::Ref<engine::SceneObject> target(first);
+    engine::tween::DelayedCall(kHitDelay, [target] {
+        engine::SceneObject* hit = target.get();
+        if (!hit) return;
+        FXManager* fx = FXManager::Instance();
+        engine::SceneObject* effect = fx && !fx->onShipHitFX.empty()
+                                          ? engine::Instantiate(fx->onShipHitFX, hit->transform().position(), engine::Quat::Identity())
+                                          : nullptr;
+        if (NPCBase* npc = hit->GetComponent<NPCBase>()) Hit(*npc);
+        if (effect) {
+            effect->transform().SetPosition(effect->transform().position() + engine::Vec3{0, kHitFxRaise, 0});
+            effect->transform().SetLocalScale({kHitFxScale, kHitFxScale, kHitFxScale});
+        }
+    }).SetTarget(*this);
+}

@@ -1,0 +1,49 @@
+#include "src/player/player_weapon_sword.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/api.h"
+#include "engine/util/log.h"
+#include "engine/util/random.h"
+#include "src/game/zeb_game_manager.h"
+#include "src/npc/npc.h"
+#include "src/player/fx_manager.h"
+#include "src/player/infront_of_player_trigger.h"
+#include "src/player/player_controller_base.h"
+#include "src/services/haptics_manager.h"
+
+void PlayerWeaponSword::Reflect(engine::ClassBuilder<PlayerWeaponSword>& c) { c.Base<PlayerWeapon>(); }
+ENGINE_REGISTER(PlayerWeaponSword, "PlayerWeaponSword");
+
+void PlayerWeaponSword::Attack(const std::vector<engine::Ref<engine::SceneObject>>&) {
+    ZEBGameManager* gm = ZEBGameManager::Instance();
+    PlayerController* officer = gm ? gm->pc.get() : nullptr;
+    PlayAction(officer ? officer->interactAC : nullptr, kFadeIn, kHitMoment, [this] { Swing(); });
+}
+
+void PlayerWeaponSword::Swing() {
+    PlayerControllerBase* controller = Controller();
+    if (controller && controller->frontTrigger) {
+        // A hit can make an NPC leave the list; walk a copy.
+        for (const engine::Ref<NPC>& npc : std::vector<engine::Ref<NPC>>(controller->frontTrigger->npcInTrigger))
+            if (npc) Hit(*npc);
+    }
+    if (HapticsManager* haptics = HapticsManager::Instance()) haptics->RigidVibrate();
+    PlaySwingSound();
+}
+
+void PlayerWeaponSword::PlaySwingSound() {
+    FXManager* fx = FXManager::Instance();
+    if (!fx || fx->swordSound.empty()) return;
+    if (!sound_ && !fx->audioSource.empty()) {
+        engine::SceneObject* copy = engine::Instantiate(fx->audioSource, &object());
+        sound_ = copy ? copy->GetComponent<engine::AudioSource>() : nullptr;
+    }
+    if (!sound_) {
+        engine::log::Error(object().Path(), ": no audio source for the sword's sound");
+        return;
+    }
+    engine::Random& random = engine::GlobalRandom();
+    const engine::AudioClipRef& clip = fx->swordSound[static_cast<size_t>(random.Range(0, static_cast<int>(fx->swordSound.size())))];
+    sound_->pitch = random.Range(kMinPitch, kMaxPitch);
+    sound_->PlayOneShot(clip, kSoundVolume);
+}

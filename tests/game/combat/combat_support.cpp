@@ -1,0 +1,3 @@
+#include "game/combat/combat_support.h"
+
+ENGINE_REGISTER(combattest::HitRecorder, "HitRecorder");
