@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 #include <ostream>
 
 #include "engine/util/datetime.h"
@@ -14,6 +14,14 @@ void PrintTo(const DateTime& d, std::ostream* os) { *os << d.ToIso8601(); }
 using namespace engine;
 
 namespace {
+
+// The same clock the wall clock reads: std::time() may come from a coarse clock that lags by a tick.
+double SystemSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Tick rounding (100 ns) and the double conversion stay far below this.
+constexpr double kClockSlack = 1e-3;
 
 DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int64_t extraTicks = 0) {
     return DateTime{DateTime::FromCivil(y, mo, d, h, mi, s).ticks + extraTicks};
@@ -253,21 +261,21 @@ TEST_F(WallClockTest, FixedClockStaysUntilAdvancedOrReleased) {
 
     UseSystemWallClock();
     EXPECT_FALSE(IsWallClockFixed());
-    const std::time_t before = std::time(nullptr);
+    const double before = SystemSeconds();
     const double now = UtcNow().ToUnixSeconds();
-    const std::time_t after = std::time(nullptr);
-    EXPECT_GE(now, static_cast<double>(before));
-    EXPECT_LT(now, static_cast<double>(after) + 1.0);
+    const double after = SystemSeconds();
+    EXPECT_GE(now, before - kClockSlack);
+    EXPECT_LE(now, after + kClockSlack);
 }
 
 TEST_F(WallClockTest, AdvancingTheSystemClockFixesItAtNowFirst) {
     ASSERT_FALSE(IsWallClockFixed());
-    const std::time_t before = std::time(nullptr);
+    const double before = SystemSeconds();
     AdvanceWallClock(600);
-    const std::time_t after = std::time(nullptr);
+    const double after = SystemSeconds();
     EXPECT_TRUE(IsWallClockFixed());
     const DateTime first = UtcNow();
-    EXPECT_GE(first.ToUnixSeconds(), static_cast<double>(before) + 600);
-    EXPECT_LT(first.ToUnixSeconds(), static_cast<double>(after) + 601);
+    EXPECT_GE(first.ToUnixSeconds(), before + 600 - kClockSlack);
+    EXPECT_LE(first.ToUnixSeconds(), after + 600 + kClockSlack);
     EXPECT_EQ(UtcNow(), first);  // no longer follows the system
 }
