@@ -9,6 +9,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -304,6 +305,10 @@ void NPCBase::Ragdollify(engine::Animator* mixer) {
         body->useGravity = true;
         PutOnLayer(body->object(), kRagdolledLayer);
         body->SetEnabled(true);
+        // Limb colliders stay off while the NPC lives: the root's capsule is its only solid until the fall.
+        std::vector<engine::Collider*> limbs;
+        body->object().GetComponents(limbs);
+        for (engine::Collider* limb : limbs) limb->SetEnabled(true);
     }
     PutOnLayer(object(), kRagdolledLayer);
 }

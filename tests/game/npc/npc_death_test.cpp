@@ -6,6 +6,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -65,6 +66,7 @@ TEST_P(KillPayout, OneKillPaysExperienceTheCountAndOneCashPickupOnce) {
     engine::SceneObject* body = npc->activeNPCMesh.meshParent->FindChild("Body");
     auto* limb = body->GetComponent<engine::Rigidbody>();
     EXPECT_TRUE(limb->enabled() && !limb->isKinematic && limb->useGravity);
+    EXPECT_TRUE(body->GetComponent<engine::CapsuleCollider>()->enabled()) << "limb colliders wake for the fall";
     EXPECT_EQ(body->layer(), ragdolled);
     engine::Material& skin = *body->GetComponent<engine::MeshRenderer>()->materials()[0];
     EXPECT_EQ(skin.color, engine::Color::Grey());
