@@ -53,6 +53,12 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+Camera* Camera::MainCache::Get() {
+    Camera* c = camera_.get();
+    if (!c || !c->IsActiveAndEnabled() || !c->object().CompareTag(kMainCameraTag)) camera_ = c = main();
+    return c;
+}
+
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : FindObjectsOfType<Camera>())

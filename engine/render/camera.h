@@ -14,6 +14,7 @@
 
 #include "engine/core/codec.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/math/quat.h"
 
 namespace engine {
@@ -54,6 +55,15 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  ///< the clear colour
 
     static Camera* main();
+    /// main() for hot callers: keeps the camera it found while that stays active, enabled and tagged, and
+    /// looks again only then (a second main camera appearing meanwhile is not noticed).
+    class MainCache {
+    public:
+        Camera* Get();
+
+    private:
+        Ref<Camera> camera_;
+    };
     /// Active, enabled cameras in drawing order: rising depth, then creation order.
     static std::vector<Camera*> allCameras();
 
