@@ -92,6 +92,9 @@ struct SceneManager::Builder : ReferenceResolver {
             ApplyObjectKeys(*o, spec);
             if (const Value* comps = spec.Find("components")) ApplyComponents(*o, *comps, false);
         }
+        // After the components: a canvas lays its object out while it is still a screen canvas, before
+        // its own fields make it a world-space one; the placement written in the data has the last word.
+        ApplyTransformKeys(*o, spec);
         if (const Value* children = spec.Find("children")) {
             if (!children->IsArray())
                 log::Error(file, ": object \"", o->Path(), "\": \"children\" must be a list");
@@ -133,6 +136,10 @@ struct SceneManager::Builder : ReferenceResolver {
             bool active = true;
             if (Codec<bool>::Read(*v, active, ctx)) o.SetActive(active);
         }
+    }
+
+    void ApplyTransformKeys(SceneObject& o, const Value& spec) {
+        ReadContext ctx = Context(o);
         Transform& t = o.transform();
         if (const Value* v = spec.Find("position")) {
             ctx.field = "position";

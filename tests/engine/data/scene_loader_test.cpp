@@ -71,6 +71,10 @@ TEST_F(SceneLoading, BuildsObjectsIncludesTemplatesAndReferencesBothWays) {
     EXPECT_NEAR(second->transform().eulerAngles().y, 90, 1e-3);
     EXPECT_EQ(second->spawn.name, "fixture_enemy");
 
+    const Transform& label = world->graph().FindByPath("/WorldLabel", nullptr)->transform();
+    EXPECT_EQ(label.localPosition(), (Vec3{0, 2.9f, 0})) << "a world-space canvas keeps the placement of its data";
+    EXPECT_EQ(label.localScale(), (Vec3{0.01f, 0.01f, 0.01f}));
+
     EXPECT_NE(ProbeAt("/SharedA"), nullptr) << "objects spliced in from an included part";
     EXPECT_NE(world->graph().FindByPath("/SharedB", nullptr), nullptr);
 
