@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/util/random.h"
+#include "bench/frame_timing.h"
 
 namespace bench {
 
@@ -73,18 +73,7 @@ public:
     /// and where the crowd is.
     void Measure(benchmark::State& state, const std::function<void()>& step) {
         for (int i = 0; i < kSettleFrames; ++i) Frame(step);
-        std::vector<double> times;
-        times.reserve(static_cast<size_t>(state.max_iterations));
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            Frame(step);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            state.SetIterationTime(ms / 1000);
-            times.push_back(ms);
-        }
-        std::sort(times.begin(), times.end());
-        double sum = 0;
-        for (double t : times) sum += t;
+        TimeFrames(state, [&] { Frame(step); });
         // How the crowd ends up: spread, how near to each other, how many pairs overlap their bodies (closer
         // than the two radii) or their 1.5 m sensors (closer than 3 m).
         int onMesh = 0, overlapping = 0, sensorPairs = 0;
@@ -106,9 +95,6 @@ public:
             }
             meanNearest += nearest / count;
         }
-        state.counters["mean_ms"] = sum / static_cast<double>(times.size());
-        state.counters["p99_ms"] = times[times.size() * 99 / 100];
-        state.counters["max_ms"] = times.back();
         state.counters["on_mesh"] = onMesh;
         state.counters["mean_dist_to_target"] = meanToTarget;
         state.counters["mean_nearest"] = meanNearest;

@@ -7,8 +7,6 @@
 //                   fight is on; headless_speedup is 1/30 s over the mean frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "src/player/player_controller_base.h"
 #include "src/player/player_damage.h"
 #include "src/player/player_health.h"
+#include "bench/frame_timing.h"
 
 namespace {
 
@@ -101,24 +100,10 @@ void BM_IslandFight(benchmark::State& state) {
     const double dealtBefore = damageDealt();
     const float healthBefore = health->currentHealth;
 
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        world->Frame(kDt);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
-    }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
-    const double mean = sum / static_cast<double>(times.size());
-    const double seconds = static_cast<double>(times.size()) * kDt;
+    const double mean = bench::TimeFrames(state, [&] { world->Frame(kDt); }).mean;
+    const double seconds = static_cast<double>(state.iterations()) * kDt;
     int alive = 0;
     for (const engine::Ref<NPC>& npc : criminals) alive += npc && npc->isAlive;
-    state.counters["mean_ms"] = mean;
-    state.counters["p99_ms"] = times[times.size() * 99 / 100];
     state.counters["headless_speedup"] = kDt * 1000 / mean;
     state.counters["criminals"] = alive;
     state.counters["hits_per_s"] = (damageDealt() - dealtBefore) / officer->playerDamage->GetDamagePlayerShouldDeal() / seconds;
