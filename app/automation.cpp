@@ -93,13 +93,13 @@ engine::SceneObject& Request::Object() const {
 }
 
 engine::Component* Request::ComponentOrNull(engine::SceneObject& object) const {
-    const Value* spec = body_.Find("component");
-    if (!spec) return nullptr;
-    if (spec->IsString()) {
-        const engine::ClassInfo* info = engine::Registry::Find(spec->AsString());
-        if (!info) throw CommandError("no component class named \"" + spec->AsString() + "\"");
+    const Value* desc = body_.Find("component");
+    if (!desc) return nullptr;
+    if (desc->IsString()) {
+        const engine::ClassInfo* info = engine::Registry::Find(desc->AsString());
+        if (!info) throw CommandError("no component class named \"" + desc->AsString() + "\"");
         engine::Component* c = object.GetComponent(*info);
-        if (!c) throw CommandError("\"" + object.Path() + "\" has no " + spec->AsString());
+        if (!c) throw CommandError("\"" + object.Path() + "\" has no " + desc->AsString());
         return c;
     }
     const auto& comps = object.components();

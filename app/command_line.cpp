@@ -100,8 +100,8 @@ const OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+    for (const OptionSpec& desc : kOptions)
+        if (desc.name == name) return &desc;
     return nullptr;
 }
 
@@ -110,19 +110,19 @@ std::string ApplyArguments(const std::vector<std::string>& args, Options& o) {
         std::string_view arg = args[i];
         size_t eq = arg.find('=');
         std::string_view name = arg.substr(0, eq);
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) return "unknown argument \"" + args[i] + "\"";
+        const OptionSpec* desc = FindOption(name);
+        if (!desc) return "unknown argument \"" + args[i] + "\"";
         std::string value;
-        if (spec->valueName.empty()) {
+        if (desc->valueName.empty()) {
             if (eq != std::string_view::npos) return std::string(name) + " takes no value";
         } else if (eq != std::string_view::npos) {
             value = std::string(arg.substr(eq + 1));
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return std::string(name) + " needs a value (" + std::string(spec->valueName) + ")";
+            return std::string(name) + " needs a value (" + std::string(desc->valueName) + ")";
         }
-        if (std::string error = spec->apply(o, value); !error.empty()) return error;
+        if (std::string error = desc->apply(o, value); !error.empty()) return error;
     }
     return {};
 }
@@ -143,7 +143,7 @@ Environment Environment::FromProcess() {
 }
 
 std::string DefaultSaveDir(const Environment& env) {
-    // The base directory specification ignores relative values.
+    // The base directory rules ignore relative values.
     if (!env.xdgDataHome.empty() && env.xdgDataHome[0] == '/') return env.xdgDataHome + "/island-patrol";
     if (!env.home.empty()) return env.home + "/.local/share/island-patrol";
     return {};
@@ -182,13 +182,13 @@ std::string UsageText() {
         "Usage: island-patrol [options]\n"
         "Island Patrol. Opens a window when there is a display; otherwise (or with --headless) runs the frames\n"
         "headless and prints what it did. Keys: mouse or WASD to move, Esc back, F1 debug panel, F11 fullscreen.\n\n";
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionSpec& desc : kOptions) {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
         std::string left = "  ";
-        left += spec.name;
-        if (!spec.valueName.empty()) (left += ' ') += spec.valueName;
+        left += desc.name;
+        if (!desc.valueName.empty()) (left += ' ') += desc.valueName;
         left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
-        ((text += left) += spec.help) += '\n';
+        ((text += left) += desc.help) += '\n';
     }
     return text;
 }

@@ -213,33 +213,33 @@ IconSpec IconFor(std::string_view spriteName) {
         for (const char* w : rule.words) all = all && Contains(words, w);
         if (all) return {rule.shape, rule.fill, rule.glyph, rule.glyphColor};
     }
-    IconSpec spec;
-    spec.fill = FromHue((Hash(spriteName) % 360) / 360.0f);
+    IconSpec desc;
+    desc.fill = FromHue((Hash(spriteName) % 360) / 360.0f);
     if (!spriteName.empty()) {
         size_t n = std::min(Utf8Length(spriteName), spriteName.size());
-        spec.glyph = std::string(spriteName.substr(0, n));
-        if (n == 1) spec.glyph[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(spec.glyph[0])));
+        desc.glyph = std::string(spriteName.substr(0, n));
+        if (n == 1) desc.glyph[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(desc.glyph[0])));
     }
-    return spec;
+    return desc;
 }
 
-RgbaImage DrawIcon(const IconSpec& spec, int size, TextRenderer* glyphs) {
+RgbaImage DrawIcon(const IconSpec& desc, int size, TextRenderer* glyphs) {
     RgbaImage image(size, size);
     const float pixel = 2.0f / size;
-    const Color rim{spec.fill.r * 0.72f, spec.fill.g * 0.72f, spec.fill.b * 0.72f, spec.fill.a};
+    const Color rim{desc.fill.r * 0.72f, desc.fill.g * 0.72f, desc.fill.b * 0.72f, desc.fill.a};
     const float rimWidth = 0.07f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             engine::Vec2 p{(x + 0.5f) * pixel - 1, 1 - (y + 0.5f) * pixel};
-            float d = Distance(spec.shape, p);
+            float d = Distance(desc.shape, p);
             float coverage = engine::mathf::Clamp01(0.5f - d / pixel);
             if (coverage <= 0) continue;
             // A darker rim just inside the edge gives the flat shape some body.
             float inner = engine::mathf::Clamp01(0.5f - (d + rimWidth) / pixel);
-            image.BlendOver(x, y, Color::Lerp(rim, spec.fill, inner), coverage);
+            image.BlendOver(x, y, Color::Lerp(rim, desc.fill, inner), coverage);
         }
-    if (!glyphs || spec.glyph.empty() || !glyphs->HasGlyph(FirstCodepoint(spec.glyph))) return image;
-    RgbaImage g = glyphs->Render({{spec.glyph, spec.glyphColor}}, size * 11 / 20, 0, TextAlign::Center);
+    if (!glyphs || desc.glyph.empty() || !glyphs->HasGlyph(FirstCodepoint(desc.glyph))) return image;
+    RgbaImage g = glyphs->Render({{desc.glyph, desc.glyphColor}}, size * 11 / 20, 0, TextAlign::Center);
     const int ox = (size - g.width) / 2, oy = (size - g.height) / 2;
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x) {

@@ -30,6 +30,6 @@ struct IconSpec {
 std::vector<std::string> SpriteWords(std::string_view spriteName);
 IconSpec IconFor(std::string_view spriteName);
 /// The icon at `size` x `size` pixels; `glyphs` draws the glyph (none without it, or when the font lacks it).
-RgbaImage DrawIcon(const IconSpec& spec, int size, TextRenderer* glyphs);
+RgbaImage DrawIcon(const IconSpec& desc, int size, TextRenderer* glyphs);
 
 }  // namespace frontend

@@ -42,19 +42,19 @@ bool ReadContext::ReadReference(const Value& v, RefAssign assign) {
     return true;
 }
 
-ResolvedRef ResolveReference(const Value& spec, SceneObject* owner) {
+ResolvedRef ResolveReference(const Value& desc, SceneObject* owner) {
     World* world = World::CurrentOrNull();
     if (!world) return {};
-    if (spec.IsString()) return {world->graph().FindByPath(spec.AsString(), owner), nullptr};
-    if (const Value* h = spec.Find("handle")) {
+    if (desc.IsString()) return {world->graph().FindByPath(desc.AsString(), owner), nullptr};
+    if (const Value* h = desc.Find("handle")) {
         Object* o = ResolveHandle(Handle::FromPacked(static_cast<uint64_t>(h->AsInt())));
         if (auto* so = dynamic_cast<SceneObject*>(o)) return {so, nullptr};
         if (auto* c = dynamic_cast<Component*>(o)) return {&c->object(), c};
         return {};
     }
-    SceneObject* obj = world->graph().FindByPath(spec.Get("path").AsString(), owner);
+    SceneObject* obj = world->graph().FindByPath(desc.Get("path").AsString(), owner);
     if (!obj) return {};
-    if (const Value* type = spec.Find("component")) {
+    if (const Value* type = desc.Find("component")) {
         const ClassInfo* info = Registry::Find(type->AsString());
         Component* c = info ? obj->GetComponent(*info) : nullptr;
         if (!c) return {};

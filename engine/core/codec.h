@@ -50,7 +50,7 @@ using RefAssign = std::function<void(ResolvedRef)>;
 class ReferenceResolver {
 public:
     virtual ~ReferenceResolver() = default;
-    virtual void Defer(const Value& spec, SceneObject* owner, RefAssign assign, std::string where) = 0;
+    virtual void Defer(const Value& desc, SceneObject* owner, RefAssign assign, std::string where) = 0;
 };
 
 struct ReadContext {
@@ -73,8 +73,8 @@ struct WriteContext {
     Value WriteReference(const SceneObject* object, const Component* component) const;
 };
 
-/// Resolves a reference spec (path text, {"path", "component"} or {"handle"}) against the live world.
-ResolvedRef ResolveReference(const Value& spec, SceneObject* owner);
+/// Resolves a reference (path text, {"path", "component"} or {"handle"}) against the live world.
+ResolvedRef ResolveReference(const Value& desc, SceneObject* owner);
 
 bool ReadWholeNumber(const Value& v, int64_t& out, ReadContext& ctx);
 

@@ -34,7 +34,7 @@ bool SafeRelativePath(std::string_view p) {
 // hook until Finish: references are collected and resolved once every object of the build exists.
 struct SceneManager::Builder : ReferenceResolver {
     struct Fixup {
-        Value spec;
+        Value desc;
         SceneObject* owner;
         RefAssign assign;
         std::string where;
@@ -50,8 +50,8 @@ struct SceneManager::Builder : ReferenceResolver {
 
     Builder(SceneManager& m, std::string f) : manager(m), graph(World::Current().graph()), file(std::move(f)) {}
 
-    void Defer(const Value& spec, SceneObject* owner, RefAssign assign, std::string where) override {
-        fixups.push_back({spec, owner, std::move(assign), std::move(where)});
+    void Defer(const Value& desc, SceneObject* owner, RefAssign assign, std::string where) override {
+        fixups.push_back({desc, owner, std::move(assign), std::move(where)});
     }
 
     ReadContext Context(SceneObject& o) {
@@ -63,17 +63,17 @@ struct SceneManager::Builder : ReferenceResolver {
         return ctx;
     }
 
-    SceneObject* Build(const Value& spec, SceneObject* parent, int depth) {
+    SceneObject* Build(const Value& desc, SceneObject* parent, int depth) {
         if (depth > kMaxNesting) {
             log::Error(file, ": objects nested deeper than ", kMaxNesting, " (a template that includes itself?)");
             return nullptr;
         }
-        if (!spec.IsObject()) {
-            log::Error(file, ": expected an object record, got ", spec.TypeName());
+        if (!desc.IsObject()) {
+            log::Error(file, ": expected an object record, got ", desc.TypeName());
             return nullptr;
         }
         SceneObject* o = nullptr;
-        if (const Value* t = spec.Find("$template")) {
+        if (const Value* t = desc.Find("$template")) {
             const Value* data = manager.LoadDataFile("templates/" + t->AsString() + ".json");
             if (!data) {
                 log::Error(file, ": unknown template \"", t->AsString(), "\"");
@@ -84,23 +84,23 @@ struct SceneManager::Builder : ReferenceResolver {
             o = Build(*data, parent, depth + 1);
             file = outer;
             if (!o) return nullptr;
-            ApplyObjectKeys(*o, spec);
-            if (const Value* comps = spec.Find("components")) ApplyComponents(*o, *comps, true);
+            ApplyObjectKeys(*o, desc);
+            if (const Value* comps = desc.Find("components")) ApplyComponents(*o, *comps, true);
         } else {
-            const Value& name = spec.Get("name");
+            const Value& name = desc.Get("name");
             o = graph.CreateUnbuilt(name.IsString() ? name.AsString() : "Object", parent);
-            ApplyObjectKeys(*o, spec);
-            if (const Value* comps = spec.Find("components")) ApplyComponents(*o, *comps, false);
+            ApplyObjectKeys(*o, desc);
+            if (const Value* comps = desc.Find("components")) ApplyComponents(*o, *comps, false);
         }
         // After the components: a canvas lays its object out while it is still a screen canvas, before
         // its own fields make it a world-space one; the placement written in the data has the last word.
-        ApplyTransformKeys(*o, spec);
-        if (const Value* children = spec.Find("children")) {
+        ApplyTransformKeys(*o, desc);
+        if (const Value* children = desc.Find("children")) {
             if (!children->IsArray())
                 log::Error(file, ": object \"", o->Path(), "\": \"children\" must be a list");
             for (const Value& c : children->Items()) Build(c, o, depth + 1);
         }
-        for (const auto& [key, value] : spec.Members()) {
+        for (const auto& [key, value] : desc.Members()) {
             static const char* const known[] = {"$template", "name", "tag", "layer", "active", "position",
                                                 "rotation", "scale", "components", "children"};
             bool ok = false;
@@ -110,15 +110,15 @@ struct SceneManager::Builder : ReferenceResolver {
         return o;
     }
 
-    void ApplyObjectKeys(SceneObject& o, const Value& spec) {
+    void ApplyObjectKeys(SceneObject& o, const Value& desc) {
         ReadContext ctx = Context(o);
-        if (const Value* v = spec.Find("name"); v && v->IsString() && spec.Has("$template")) o.SetName(v->AsString());
-        if (const Value* v = spec.Find("tag")) {
+        if (const Value* v = desc.Find("name"); v && v->IsString() && desc.Has("$template")) o.SetName(v->AsString());
+        if (const Value* v = desc.Find("tag")) {
             ctx.field = "tag";
             std::string tag;
             if (Codec<std::string>::Read(*v, tag, ctx)) o.SetTag(tag);
         }
-        if (const Value* v = spec.Find("layer")) {
+        if (const Value* v = desc.Find("layer")) {
             ctx.field = "layer";
             if (v->IsString()) {
                 int layer = Layers::NameToLayer(v->AsString());
@@ -131,27 +131,27 @@ struct SceneManager::Builder : ReferenceResolver {
                 if (Codec<int>::Read(*v, layer, ctx)) o.SetLayer(layer);
             }
         }
-        if (const Value* v = spec.Find("active")) {
+        if (const Value* v = desc.Find("active")) {
             ctx.field = "active";
             bool active = true;
             if (Codec<bool>::Read(*v, active, ctx)) o.SetActive(active);
         }
     }
 
-    void ApplyTransformKeys(SceneObject& o, const Value& spec) {
+    void ApplyTransformKeys(SceneObject& o, const Value& desc) {
         ReadContext ctx = Context(o);
         Transform& t = o.transform();
-        if (const Value* v = spec.Find("position")) {
+        if (const Value* v = desc.Find("position")) {
             ctx.field = "position";
             Vec3 p;
             if (Codec<Vec3>::Read(*v, p, ctx)) t.SetLocalPosition(p);
         }
-        if (const Value* v = spec.Find("rotation")) {
+        if (const Value* v = desc.Find("rotation")) {
             ctx.field = "rotation";
             Quat q;
             if (Codec<Quat>::Read(*v, q, ctx)) t.SetLocalRotation(q);
         }
-        if (const Value* v = spec.Find("scale")) {
+        if (const Value* v = desc.Find("scale")) {
             ctx.field = "scale";
             Vec3 s;
             if (Codec<Vec3>::Read(*v, s, ctx)) t.SetLocalScale(s);
@@ -163,9 +163,9 @@ struct SceneManager::Builder : ReferenceResolver {
             log::Error(file, ": object \"", o.Path(), "\": \"components\" must be a list");
             return;
         }
-        for (const Value& spec : list.Items()) {
+        for (const Value& desc : list.Items()) {
             ReadContext ctx = Context(o);
-            const std::string& type = spec.Get("type").AsString();
+            const std::string& type = desc.Get("type").AsString();
             const ClassInfo* info = Registry::Find(type);
             if (!info) {
                 ctx.Error("unknown component type \"" + type + "\"");
@@ -175,7 +175,7 @@ struct SceneManager::Builder : ReferenceResolver {
             Component* c = info == &InfoOf<Transform>() ? &o.transform() : merge ? o.GetComponent(*info) : nullptr;
             if (!c) c = o.AddComponent(*info);
             if (!c) continue;
-            for (const auto& [key, value] : spec.Members()) {
+            for (const auto& [key, value] : desc.Members()) {
                 if (key == "type") continue;
                 ctx.field = type + "." + key;
                 if (key == "enabled") {
@@ -225,15 +225,15 @@ struct SceneManager::Builder : ReferenceResolver {
         return dst;
     }
 
-    ResolvedRef ResolveClone(const Value& spec) {
+    ResolvedRef ResolveClone(const Value& desc) {
         SceneObject* o = cloneCopy;
-        for (const Value& index : spec.Get("clone").Items()) {
+        for (const Value& index : desc.Get("clone").Items()) {
             size_t i = static_cast<size_t>(index.AsInt(-1));
             if (!o || i >= o->children().size()) return {};
             o = o->children()[i];
         }
         if (!o) return {};
-        if (const Value* ci = spec.Find("componentIndex")) {
+        if (const Value* ci = desc.Find("componentIndex")) {
             size_t i = static_cast<size_t>(ci->AsInt(-1));
             if (i >= o->components().size()) return {};
             return {o, o->components()[i].get()};
@@ -243,9 +243,9 @@ struct SceneManager::Builder : ReferenceResolver {
 
     void ResolveAll() {
         for (Fixup& f : fixups) {
-            ResolvedRef r = f.spec.Has("clone") ? ResolveClone(f.spec) : ResolveReference(f.spec, f.owner);
+            ResolvedRef r = f.desc.Has("clone") ? ResolveClone(f.desc) : ResolveReference(f.desc, f.owner);
             if (!r.object) {
-                log::Error(f.where, ": dangling reference ", ToJson(f.spec));
+                log::Error(f.where, ": dangling reference ", ToJson(f.desc));
             }
             f.assign(r);
         }
@@ -339,8 +339,8 @@ void SceneManager::SwitchTo(const std::string& name) {
         Builder b(*this, file);
         const Value& objects = data->Get("objects");
         if (!objects.IsArray()) log::Error(file, ": \"objects\" must be a list");
-        for (const Value& spec : objects.Items())
-            if (SceneObject* o = b.Build(spec, nullptr, 0)) b.roots.push_back(o);
+        for (const Value& desc : objects.Items())
+            if (SceneObject* o = b.Build(desc, nullptr, 0)) b.roots.push_back(o);
         b.Finish();
     }
     log::Info("Scene loaded: ", name);

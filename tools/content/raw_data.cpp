@@ -17,8 +17,8 @@ bool InsideFolder(std::string_view p) {
            p.find('\\') == std::string_view::npos;
 }
 
-std::string NameOf(const engine::Value& spec, const std::string& fallback) {
-    const engine::Value& name = spec.Get("name");
+std::string NameOf(const engine::Value& desc, const std::string& fallback) {
+    const engine::Value& name = desc.Get("name");
     return name.IsString() ? name.AsString() : fallback;
 }
 
@@ -83,28 +83,28 @@ std::vector<RawData::Item> RawData::Items(const engine::Value& list, const std::
     return out;
 }
 
-RawData::Object RawData::Build(const engine::Value& spec, const std::string& file, const std::string& parentInFile,
+RawData::Object RawData::Build(const engine::Value& desc, const std::string& file, const std::string& parentInFile,
                                int depth) {
     Object o;
-    if (depth > kMaxNesting || !spec.IsObject()) return o;
-    bool placed = spec.Has("$template");
+    if (depth > kMaxNesting || !desc.IsObject()) return o;
+    bool placed = desc.Has("$template");
     if (placed) {
-        std::string name = spec.Get("$template").AsString();
+        std::string name = desc.Get("$template").AsString();
         std::string templateFile = "templates/" + name + ".json";
         if (const engine::Value* templ = File(templateFile)) o = Build(*templ, templateFile, "", depth + 1);
-        o.name = NameOf(spec, o.name.empty() ? name : o.name);
+        o.name = NameOf(desc, o.name.empty() ? name : o.name);
     } else {
-        o.name = NameOf(spec, "Object");
+        o.name = NameOf(desc, "Object");
     }
     std::string path = parentInFile + "/" + o.name;
-    for (const Item& item : Items(spec.Get("components"), file, depth)) {
-        std::string type = item.spec->Get("type").AsString();
+    for (const Item& item : Items(desc.Get("components"), file, depth)) {
+        std::string type = item.desc->Get("type").AsString();
         // A placement's components set fields on the copy's root component of that type, as the loader does.
         RawComponent* target = nullptr;
         for (RawComponent& c : o.components)
             if (placed && !target && c.type == type) target = &c;
         if (!target) target = &o.components.emplace_back(RawComponent{type, "", {}});
-        for (const auto& [key, value] : item.spec->Members()) {
+        for (const auto& [key, value] : item.desc->Members()) {
             if (key == "type") continue;
             RawField field{value, item.file, path};
             auto existing = std::find_if(target->fields.begin(), target->fields.end(),
@@ -115,8 +115,8 @@ RawData::Object RawData::Build(const engine::Value& spec, const std::string& fil
                 target->fields.emplace_back(key, std::move(field));
         }
     }
-    for (const Item& item : Items(spec.Get("children"), file, depth))
-        o.children.push_back(Build(*item.spec, item.file, item.file == file ? path : "", depth + 1));
+    for (const Item& item : Items(desc.Get("children"), file, depth))
+        o.children.push_back(Build(*item.desc, item.file, item.file == file ? path : "", depth + 1));
     return o;
 }
 
@@ -137,7 +137,7 @@ std::vector<RawComponent> RawData::Components(const std::string& file) {
         Flatten(Build(*data, file, "", 0), "", out);
         return out;
     }
-    for (const Item& item : Items(data->Get("objects"), file, 0)) Flatten(Build(*item.spec, item.file, "", 0), "", out);
+    for (const Item& item : Items(data->Get("objects"), file, 0)) Flatten(Build(*item.desc, item.file, "", 0), "", out);
     return out;
 }
 

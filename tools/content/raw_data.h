@@ -46,11 +46,11 @@ public:
 private:
     struct Object;
     struct Item {
-        const engine::Value* spec;
+        const engine::Value* desc;
         std::string file;
     };
     std::vector<Item> Items(const engine::Value& list, const std::string& file, int depth);
-    Object Build(const engine::Value& spec, const std::string& file, const std::string& parentInFile, int depth);
+    Object Build(const engine::Value& desc, const std::string& file, const std::string& parentInFile, int depth);
     void Flatten(const Object& o, const std::string& parentPath, std::vector<RawComponent>& out) const;
 
     std::string dir_;
