@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/api.h"
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/screen.h"
 
 namespace engine {
@@ -43,26 +44,17 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
 }
 ENGINE_REGISTER(Camera, "Camera");
 
+void Camera::OnEnable() { World::Current().render().AddCamera(*this); }
+void Camera::OnDisable() { World::Current().render().RemoveCamera(*this); }
+
 Camera* Camera::main() {
-    for (SceneObject* o : FindObjectsWithTag(kMainCameraTag)) {
-        std::vector<Camera*> cameras;
-        o->GetComponents(cameras);
-        for (Camera* c : cameras)
-            if (c->IsActiveAndEnabled()) return c;
-    }
+    for (Camera* c : World::Current().render().cameras())
+        if (c->object().CompareTag(kMainCameraTag)) return c;
     return nullptr;
 }
 
-Camera* Camera::MainCache::Get() {
-    Camera* c = camera_.get();
-    if (!c || !c->IsActiveAndEnabled() || !c->object().CompareTag(kMainCameraTag)) camera_ = c = main();
-    return c;
-}
-
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    std::vector<Camera*> out = World::Current().render().cameras();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }

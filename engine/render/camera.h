@@ -5,7 +5,8 @@
 // screen's. Screen points are pixels with the origin at the bottom-left; viewport points run 0..1 over the
 // screen. In both, z is the distance in front of the camera along its forward axis: negative means behind it,
 // and then x and y are mirrored and meaningless. The main camera is the first active, enabled camera on an
-// object tagged "MainCamera" (looked up each time, so a switched camera is found at once).
+// object tagged "MainCamera" (looked up each time among the enabled cameras, so a switched camera is found at
+// once).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 
 #include "engine/core/codec.h"
 #include "engine/core/component.h"
-#include "engine/core/handle.h"
 #include "engine/math/quat.h"
 
 namespace engine {
@@ -55,17 +55,11 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  ///< the clear colour
 
     static Camera* main();
-    /// main() for hot callers: keeps the camera it found while that stays active, enabled and tagged, and
-    /// looks again only then (a second main camera appearing meanwhile is not noticed).
-    class MainCache {
-    public:
-        Camera* Get();
-
-    private:
-        Ref<Camera> camera_;
-    };
     /// Active, enabled cameras in drawing order: rising depth, then creation order.
     static std::vector<Camera*> allCameras();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     float aspect() const;  ///< of its rectangle on the screen
     bool FullScreen() const { return rect.x <= 0 && rect.y <= 0 && rect.z >= 1 && rect.w >= 1; }

@@ -1,5 +1,9 @@
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+
+#include "engine/render/camera.h"
+
 namespace engine {
 
 RenderSystem::RenderSystem(SceneManager& scenes) {
@@ -12,5 +16,12 @@ RenderSystem::RenderSystem(SceneManager& scenes) {
                                PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad})
         meshes_.Add(Mesh::Primitive(type));
 }
+
+void RenderSystem::AddCamera(Camera& camera) {
+    auto later = [](const Camera* c, const Camera& added) { return c->GetInstanceID() < added.GetInstanceID(); };
+    cameras_.insert(std::lower_bound(cameras_.begin(), cameras_.end(), camera, later), &camera);
+}
+
+void RenderSystem::RemoveCamera(const Camera& camera) { std::erase(cameras_, &camera); }
 
 }  // namespace engine

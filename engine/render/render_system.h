@@ -6,11 +6,14 @@
 // "Cylinder", "Plane", "Quad"); both tables take more from code.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
 
+class Camera;
 class SceneManager;
 
 class RenderSystem {
@@ -22,9 +25,16 @@ public:
     /// The shared "Default" material.
     MaterialPtr DefaultMaterial() { return materials_.Find("Default"); }
 
+    /// The active, enabled cameras in creation order; cameras enter and leave it from their own hooks, so
+    /// finding the main camera never walks the scene.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    void AddCamera(Camera& camera);
+    void RemoveCamera(const Camera& camera);
+
 private:
     AssetTable<Material> materials_;
     AssetTable<Mesh> meshes_;
+    std::vector<Camera*> cameras_;
 };
 
 }  // namespace engine

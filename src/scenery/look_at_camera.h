@@ -4,7 +4,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
-#include "engine/render/camera.h"
 
 class LookAtCamera : public engine::Component {
 public:
@@ -12,7 +11,4 @@ public:
 
     /// After the camera has followed its target for the frame.
     void OnLateUpdate() override;
-
-private:
-    engine::Camera::MainCache camera_;
 };

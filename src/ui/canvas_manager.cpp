@@ -268,7 +268,7 @@ void CanvasManager::OnUpdate() {
 
 void CanvasManager::CreateFloatingText(const std::string& text, engine::Transform& location, engine::Color colorText,
                                        engine::Transform* parent, float yOffset) {
-    engine::Camera* camera = mainCamera_.Get();
+    engine::Camera* camera = engine::Camera::main();
     engine::SceneObject* floating =
         camera ? engine::Instantiate(floatingTextPrefab, parent ? &parent->object() : nullptr) : nullptr;
     if (!floating) {

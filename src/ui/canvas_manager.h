@@ -17,7 +17,6 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/input/joystick.h"
-#include "engine/render/camera.h"
 #include "engine/math/vec.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -123,6 +122,4 @@ private:
                    const engine::Ref<engine::SceneObject>& activeButton,
                    const engine::Ref<engine::SceneObject>& inactiveButton);
     void PlayKeySound();
-
-    engine::Camera::MainCache mainCamera_;  // floating texts come in bursts during fights
 };

@@ -82,20 +82,21 @@ TEST_F(CameraProjection, MainCameraByTagAndCullingMaskFromLayerNames) {
     EXPECT_TRUE(main->cullingMask.Includes(Layers::NameToLayer("Enemies")));
     EXPECT_FALSE(main->cullingMask.Includes(1));
 
-    Camera::MainCache cache;
-    EXPECT_EQ(cache.Get(), main);
-
     Camera* second = MakeCamera({}, {});
     second->depth = -1;
     EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{second, main})) << "drawing order: rising depth";
     main->SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr) << "a disabled camera is not the main one";
-    EXPECT_EQ(cache.Get(), nullptr) << "the cache lets a disabled camera go";
     second->object().SetTag(Camera::kMainCameraTag);
     EXPECT_EQ(Camera::main(), second) << "found again at once";
-    EXPECT_EQ(cache.Get(), second);
     second->object().SetTag("Untagged");
-    EXPECT_EQ(cache.Get(), nullptr) << "nor one that lost its tag";
+    EXPECT_EQ(Camera::main(), nullptr) << "nor one that lost its tag";
+    second->object().SetActive(false);
+    second->object().SetTag(Camera::kMainCameraTag);
+    EXPECT_EQ(Camera::main(), nullptr) << "nor one on an inactive object";
+    main->SetEnabled(true);
+    second->object().SetActive(true);
+    EXPECT_EQ(Camera::main(), main) << "of two main cameras, the one created first, whenever each was enabled";
 
     const FieldInfo* mask = main->classInfo().FindField("cullingMask");
     ReadContext ctx;
