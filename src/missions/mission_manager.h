@@ -5,11 +5,15 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/ui/canvas_group.h"
+#include "src/missions/game_quest_data.h"
 
 class MissionManager : public engine::Component {
 public:
     static void Reflect(engine::ClassBuilder<MissionManager>& c);
     static MissionManager* Instance();
+    /// Gameplay's report to the quests: AddToQuestProgress by name on the scene's manager, skipped quietly
+    /// while the scene has none or the manager cannot take it yet.
+    static void ReportProgress(QuestType type, int amount);
 
     engine::Ref<engine::CanvasGroup> missionCanvasGroup;  ///< shown with the game view only
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/api.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_agent.h"
@@ -16,9 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
-#include "src/game/named_calls.h"
 #include "src/game/zeb_game_manager.h"
-#include "src/missions/game_quest_data.h"
 #include "src/missions/mission_manager.h"
 #include "src/npc/move_to_random_spot_enter_trigger.h"
 #include "src/npc/npc_area.h"
@@ -35,20 +32,6 @@
 #include "src/services/services_manager.h"
 
 namespace {
-
-void AddQuestProgress(QuestType type, int amount) {
-    MissionManager* missions = MissionManager::Instance();
-    if (!missions) return;
-    CallIfRegistered(*missions, "AddToQuestProgress", {engine::Value(engine::EnumName(type)), engine::Value(amount)});
-}
-
-/// An effect of the registry made at `position` (under `parent` when given); null without registry or template.
-engine::SceneObject* SpawnEffect(engine::TemplateRef FXManager::* which, engine::Vec3 position,
-                                 engine::SceneObject* parent = nullptr) {
-    FXManager* fx = FXManager::Instance();
-    if (!fx || (fx->*which).empty()) return nullptr;
-    return engine::Instantiate(fx->*which, position, engine::Quat::Identity(), parent);
-}
 
 /// The first player controller among the sensor's objects.
 PlayerControllerBase* PlayerIn(const InfrontOfNPCTrigger* sensor) {
@@ -174,7 +157,7 @@ void NPC::Init(const SpawnDataNPC& data) {
         }
     }
     if (npcType == NPCType::Humanoid) {
-        SpawnEffect(&FXManager::npcSpawn, transform().position(), &object());
+        FXManager::SpawnEffect(&FXManager::npcSpawn, transform().position(), &object());
         GetMeshRenderers();
     }
     RefreshWithLevelsData(data.npcLevel);
@@ -347,23 +330,8 @@ void NPC::Attack(engine::Ref<engine::SceneObject> target) {
         RangedAttack(*mixer, BaseLayer, aimAtPlayerAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
     } else {
         MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
-        PlaySwordSound();
+        FXManager::PlaySwordSound(swordAudio_, object(), kSwordVolume);
     }
-}
-
-void NPC::PlaySwordSound() {
-    FXManager* fx = FXManager::Instance();
-    if (!fx || fx->swordSound.empty()) return;
-    if (!swordAudio_ && !fx->audioSource.empty()) {
-        engine::SceneObject* copy = engine::Instantiate(fx->audioSource, &object());
-        swordAudio_ = copy ? copy->GetComponent<engine::AudioSource>() : nullptr;
-    }
-    engine::AudioSource* source = swordAudio_.get();
-    if (!source) return;
-    engine::Random& random = engine::GlobalRandom();
-    source->pitch = random.Range(0.5f, 1.5f);
-    source->PlayOneShot(fx->swordSound[static_cast<size_t>(random.Range(0, static_cast<int>(fx->swordSound.size())))],
-                        0.2f);
 }
 
 void NPC::DoDamage() {
@@ -406,9 +374,9 @@ void NPC::OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacke
     SetChasedObject(attacker);
     TakeDamage(damage);
     AggroOtherNPCsFromNpcArea();
-    SpawnEffect(&FXManager::npcBloodFx, transform().position(), &object());
-    if (npcType == NPCType::Humanoid) AddQuestProgress(QuestType::Hit, 1);
-    AddQuestProgress(QuestType::Damage, static_cast<int>(damage));
+    FXManager::SpawnEffect(&FXManager::npcBloodFx, transform().position(), &object());
+    if (npcType == NPCType::Humanoid) MissionManager::ReportProgress(QuestType::Hit, 1);
+    MissionManager::ReportProgress(QuestType::Damage, static_cast<int>(damage));
 }
 
 // ---- death
@@ -420,16 +388,13 @@ void NPC::OnDie() {
     PlayerProfile* profile = PlayerProfile::Instance();
     if (profile) profile->AddToAttribute(kKillCountKey, 1);
     if (npcType == NPCType::Ship) {
-        if (engine::SceneObject* fx = SpawnEffect(&FXManager::onShipDeathFX, transform().position())) {
-            fx->transform().Translate({0, 2, 0});
-            fx->transform().SetLocalScale(engine::Vec3::One() * 8);
-        }
+        FXManager::SpawnBlast(&FXManager::onShipDeathFX, transform().position());
         // The ship sinks below the water: its agent would hold it on the surface.
         if (agent) agent->SetEnabled(false);
-        AddQuestProgress(QuestType::ShipKill, 1);
+        MissionManager::ReportProgress(QuestType::ShipKill, 1);
     } else {
         Ragdollify(animationMixer.get());
-        AddQuestProgress(QuestType::Kill, 1);
+        MissionManager::ReportProgress(QuestType::Kill, 1);
     }
     if (profile) profile->AddExp(xpToGiveOnKilled);
     if (NpcArea* area = npcArea.get()) area->RemoveNpcOnDeath(engine::Ref<NPC>(this));
@@ -439,7 +404,7 @@ void NPC::OnDie() {
         mainRb->useGravity = false;
     }
     if (engine::Collider* own = object().GetComponent<engine::Collider>()) own->SetEnabled(false);
-    SpawnEffect(&FXManager::npcDeath, transform().position(), &object());
+    FXManager::SpawnEffect(&FXManager::npcDeath, transform().position(), &object());
     if (NPCCanvas* canvas = npcCanvas.get()) {
         if (canvas->canvasGroup) canvas->canvasGroup->SetAlpha(0);
         canvas->object().SetActive(false);

@@ -35,6 +35,7 @@ public:
     static constexpr float kDespawnDelay = 2;
     static constexpr float kShipSinkDepth = -28;
     static constexpr float kShipSinkTime = 5;
+    static constexpr float kSwordVolume = 0.2f;
     static constexpr const char* kKillCountKey = "stat_totalKills";
 
     static void Reflect(engine::ClassBuilder<NPC>& c);
@@ -103,7 +104,6 @@ private:
     engine::TweenHandle After(float delay, std::function<void()> fn);
     void TweenSpeedToZero();
     /// One reusable source under the NPC, pitch 0.5..1.5, a random sword clip at volume 0.2.
-    void PlaySwordSound();
 
     float speed_ = 0;  // the blend parameter while no mixer holds it
     engine::TweenHandle rangedPoll_;

@@ -44,17 +44,6 @@ engine::TweenHandle FadeAlpha(engine::CanvasGroup& group, float to, float durati
     return engine::tween::To(group, &engine::CanvasGroup::alpha, &engine::CanvasGroup::SetAlpha, to, duration);
 }
 
-/// The registry's homing projectile: made at `from`, flying toward `target` + `offset`, gone after 1 s.
-void FireProjectile(const engine::TemplateRef& projectile, engine::Vec3 from, engine::Transform* target,
-                    engine::Vec3 offset) {
-    engine::SceneObject* shot = projectile.empty() ? nullptr : engine::Instantiate(projectile, from, engine::Quat::Identity());
-    if (!shot) return;
-    auto* mover = shot->AddComponent<MoveToTransform>();
-    mover->targetToMoveTo = target;
-    mover->offset = offset;
-    engine::Destroy(shot, NPCBase::kProjectileLife);
-}
-
 }  // namespace
 
 void NPCBase::Reflect(engine::ClassBuilder<NPCBase>& c) {
@@ -214,10 +203,8 @@ void NPCBase::RangedAttack(engine::Animator& mixer, int baseLayer, const engine:
             this);
     engine::Vec3 here = transform().position();
     engine::SceneObject* target = chasedObject.get();
-    FireProjectile(projectile, here, target ? &target->transform() : nullptr, {0, 4, 0});
-    if (FXManager* fx = FXManager::Instance(); fx && !fx->npcHit.empty())
-        if (engine::SceneObject* hit = engine::Instantiate(fx->npcHit, here, engine::Quat::Identity()))
-            engine::Destroy(hit, kProjectileLife);
+    MoveToTransform::Launch(projectile, here, target ? &target->transform() : nullptr, {0, 4, 0}, kProjectileLife);
+    FXManager::SpawnEffect(&FXManager::npcHit, here, nullptr, kProjectileLife);
     engine::Ref<NPCBase> self(this);
     engine::tween::DelayedCall(kRangedHitDelay, [self] { self->DoDamage(); }).SetTarget(*this);
     FollowUp(*this, kRangedFollowUp);
@@ -232,27 +219,13 @@ void NPCBase::ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Tr
         engine::tween::Rotate(transform(), engine::Quat::Euler(0, yaw, 0), kCannonTurnTime);
     }
     engine::Transform* boat = gm && gm->pcBoat ? &gm->pcBoat->transform() : nullptr;
-    engine::SceneObject* ball = engine::Instantiate(cannonBall, muzzle.position(), engine::Quat::Identity());
-    if (ball) {
+    if (engine::SceneObject* ball = MoveToTransform::Launch(cannonBall, muzzle.position(), boat, {0, 5, 0}, kProjectileLife))
         ball->transform().SetPosition(transform().position());
-        auto* mover = ball->AddComponent<MoveToTransform>();
-        mover->targetToMoveTo = boat;
-        mover->offset = {0, 5, 0};
-        engine::Destroy(ball, kProjectileLife);
-    }
     engine::Ref<NPCBase> self(this);
     engine::tween::DelayedCall(kCannonHitDelay, [self] {
         ZEBGameManager* manager = ZEBGameManager::Instance();
-        FXManager* fx = FXManager::Instance();
-        engine::SceneObject* effect = nullptr;
-        if (fx && !fx->onShipHitFX.empty() && manager && manager->pcBoat)
-            effect = engine::Instantiate(fx->onShipHitFX, manager->pcBoat->transform().position(),
-                                         engine::Quat::Identity());
+        if (manager && manager->pcBoat) FXManager::SpawnBlast(&FXManager::onShipHitFX, manager->pcBoat->transform().position());
         self->DoDamage();
-        if (effect) {
-            effect->transform().Translate({0, 2, 0});
-            effect->transform().SetLocalScale(engine::Vec3::One() * 8);
-        }
         FollowUp(*self, kCannonFollowUp);
     }).SetTarget(*this);
 }

@@ -78,8 +78,7 @@ void NPCManager::RemoveNpcNow(engine::Ref<NPCBase> npc) {
     if (!body) return;
     body->object().SetActive(false);
     std::erase(activeNPCs, npc);
-    if (FXManager* fx = FXManager::Instance(); fx && !fx->npcDespawn.name.empty())
-        engine::Instantiate(fx->npcDespawn, body->transform().position(), engine::Quat::Identity());
+    FXManager::SpawnEffect(&FXManager::npcDespawn, body->transform().position());
     engine::tween::Kill(body->object());
     NPCCanvas* canvas = body->npcCanvas.get();
     if (canvas) {

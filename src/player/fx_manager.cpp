@@ -87,6 +87,42 @@ void FXManager::SpawnPickupsAtPosition(const engine::TemplateRef& droppableObj, 
     }
 }
 
+engine::SceneObject* FXManager::SpawnEffect(engine::TemplateRef FXManager::* which, engine::Vec3 position,
+                                            engine::SceneObject* parent, float lifetime) {
+    FXManager* fx = Instance();
+    if (!fx || (fx->*which).empty()) return nullptr;
+    engine::SceneObject* effect = engine::Instantiate(fx->*which, position, engine::Quat::Identity(), parent);
+    if (effect && lifetime > 0) engine::Destroy(effect, lifetime);
+    return effect;
+}
+
+engine::SceneObject* FXManager::SpawnBlast(engine::TemplateRef FXManager::* which, engine::Vec3 position) {
+    engine::SceneObject* blast = SpawnEffect(which, position);
+    if (blast) {
+        blast->transform().Translate({0, 2, 0});
+        blast->transform().SetLocalScale(engine::Vec3::One() * 8);
+    }
+    return blast;
+}
+
+void FXManager::PlaySwordSound(engine::Ref<engine::AudioSource>& source, engine::SceneObject& owner, float volume) {
+    FXManager* fx = Instance();
+    if (!fx || fx->swordSound.empty()) return;
+    if (!source && !fx->audioSource.empty()) {
+        engine::SceneObject* copy = engine::Instantiate(fx->audioSource, &owner);
+        source = copy ? copy->GetComponent<engine::AudioSource>() : nullptr;
+    }
+    engine::AudioSource* s = source.get();
+    if (!s) {
+        engine::log::Error(owner.Path(), ": no audio source for the sword's sound");
+        return;
+    }
+    engine::Random& random = engine::GlobalRandom();
+    s->pitch = random.Range(0.5f, 1.5f);
+    s->PlayOneShot(fx->swordSound[static_cast<size_t>(random.Range(0, static_cast<int>(fx->swordSound.size())))],
+                   volume);
+}
+
 engine::SceneObject* FXManager::SpawnRewardPrefab(engine::Vec3 posSpawn) {
     engine::SceneObject* reward = engine::Instantiate(rewardPrefab, posSpawn, engine::Quat::Identity());
     if (!reward) engine::log::Error("SpawnRewardPrefab: no reward template \"", rewardPrefab.name, "\"");

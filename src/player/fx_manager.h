@@ -15,6 +15,10 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
+namespace engine {
+class AudioSource;
+}
+
 class FXManager : public engine::Component {
 public:
     static constexpr float kDropScale = 1.25f;  ///< every drop is this much bigger than its template
@@ -66,6 +70,15 @@ public:
     void SpawnPickupsAtPosition(const engine::TemplateRef& droppableObj, int count, engine::Vec3 worldPosition,
                                 float randomStrength, float timeForPickupToActivate, bool shouldGoToInventory,
                                 int amountToGive);
+    /// A copy of the registry's effect `which` at `position` (under `parent` when given), destroyed after
+    /// `lifetime` seconds when that is above 0; null without a registry or with an empty entry.
+    static engine::SceneObject* SpawnEffect(engine::TemplateRef FXManager::* which, engine::Vec3 position,
+                                            engine::SceneObject* parent = nullptr, float lifetime = 0);
+    /// The same, raised 2 units and 8 times as large: how ship hits and sinkings show.
+    static engine::SceneObject* SpawnBlast(engine::TemplateRef FXManager::* which, engine::Vec3 position);
+    /// One random clip of swordSound at `volume` and a pitch drawn from 0.5..1.5, played on `source`, which is
+    /// made once from audioSource under `owner` and kept for the next swings.
+    static void PlaySwordSound(engine::Ref<engine::AudioSource>& source, engine::SceneObject& owner, float volume);
     /// A copy of rewardPrefab at `posSpawn`; null (logged) when there is none.
     engine::SceneObject* SpawnRewardPrefab(engine::Vec3 posSpawn);
 

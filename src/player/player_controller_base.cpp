@@ -151,10 +151,7 @@ void PlayerControllerBase::HideKnob() {
 }
 
 void PlayerControllerBase::ReportTravel(QuestType type) const {
-    MissionManager* missions = MissionManager::Instance();
-    if (!missions) return;
-    CallIfRegistered(*missions, "AddToQuestProgress",
-                     {engine::Value(engine::EnumName(type)), engine::Value(static_cast<int>(distanceTravelled))});
+    MissionManager::ReportProgress(type, static_cast<int>(distanceTravelled));
 }
 
 engine::TweenHandle PlayerControllerBase::TweenFieldOfView(float fov, float duration) {

@@ -6,7 +6,6 @@
 #include "engine/physics/collider.h"
 #include "engine/util/format.h"
 #include "src/game/zeb_game_manager.h"
-#include "src/npc/move_to_transform.h"
 #include "src/npc/npc.h"
 #include "src/player/infront_of_player_trigger.h"
 #include "src/player/player_controller_base.h"
@@ -86,16 +85,6 @@ void PlayerWeapon::ShowDamageText(NPCBase& npc) {
     float damage = controller->playerDamage->GetDamagePlayerShouldDeal();
     canvas->CreateFloatingText("-" + engine::FormatNumber(damage, 1), VisibleMesh(npc), engine::Color::White(),
                                firstView ? &firstView->transform() : nullptr, kDamageTextYOffset);
-}
-
-void PlayerWeapon::LaunchProjectile(const engine::TemplateRef& projectile, engine::Vec3 from, engine::Transform& target,
-                                    engine::Vec3 offset, float lifetime) {
-    engine::SceneObject* shot = projectile.empty() ? nullptr : engine::Instantiate(projectile, from, engine::Quat::Identity());
-    if (!shot) return;
-    auto* mover = shot->AddComponent<MoveToTransform>();
-    mover->targetToMoveTo = &target;
-    mover->offset = offset;
-    engine::Destroy(shot, lifetime);
 }
 
 void PlayerWeapon::Flash(const engine::TemplateRef& flash, const engine::Ref<engine::Transform>& muzzle) {

@@ -54,9 +54,6 @@ protected:
     static void Hit(NPCBase& npc);
     /// "-" and the damage with one decimal, white, over the NPC's visible mesh.
     static void ShowDamageText(NPCBase& npc);
-    /// A copy of `projectile` at `from` homing on `target` + `offset`, destroyed `lifetime` s later.
-    static void LaunchProjectile(const engine::TemplateRef& projectile, engine::Vec3 from, engine::Transform& target,
-                                 engine::Vec3 offset, float lifetime);
     /// The muzzle flash at `muzzle`, three times its size.
     static void Flash(const engine::TemplateRef& flash, const engine::Ref<engine::Transform>& muzzle);
     /// The first target that still exists; null for none.

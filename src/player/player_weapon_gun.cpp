@@ -1,6 +1,7 @@
 #include "src/player/player_weapon_gun.h"
 
 #include "engine/core/api.h"
+#include "src/npc/move_to_transform.h"
 #include "src/npc/npc.h"
 #include "src/player/fx_manager.h"
 
@@ -21,11 +22,10 @@ void PlayerWeaponGun::Attack(const std::vector<engine::Ref<engine::SceneObject>>
 void PlayerWeaponGun::Shoot() {
     engine::SceneObject* target = FirstTarget(enemiesGameObjects);
     if (!target) return;
-    FXManager* fx = FXManager::Instance();
-    if (fx) LaunchProjectile(fx->playerGunBullet, transform().position(), target->transform(), kAimOffset, kBulletLifetime);
+    if (FXManager* fx = FXManager::Instance())
+        MoveToTransform::Launch(fx->playerGunBullet, transform().position(), &target->transform(), kAimOffset,
+                                kBulletLifetime);
     Flash(shootFxPrefab, spawnTransform);
     if (NPCBase* npc = target->GetComponent<NPCBase>()) Hit(*npc);
-    if (fx && !fx->npcBloodFx.empty())
-        if (engine::SceneObject* blood = engine::Instantiate(fx->npcBloodFx, target->transform().position(), engine::Quat::Identity()))
-            engine::Destroy(blood, kBloodLifetime);
+    FXManager::SpawnEffect(&FXManager::npcBloodFx, target->transform().position(), nullptr, kBloodLifetime);
 }

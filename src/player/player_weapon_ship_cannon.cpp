@@ -2,6 +2,7 @@
 
 #include "engine/core/api.h"
 #include "engine/tween/tween.h"
+#include "src/npc/move_to_transform.h"
 #include "src/npc/npc.h"
 #include "src/player/fx_manager.h"
 
@@ -18,21 +19,14 @@ void PlayerWeaponShipCannon::Attack(const std::vector<engine::Ref<engine::SceneO
     enemiesGameObjects = targets;
     engine::SceneObject* first = enemiesGameObjects.empty() ? nullptr : enemiesGameObjects.front().get();
     if (!first) return;
-    LaunchProjectile(cannonBallPrefab, transform().position(), first->transform(), kAimOffset, kBallLifetime);
+    MoveToTransform::Launch(cannonBallPrefab, transform().position(), &first->transform(), kAimOffset, kBallLifetime);
     Flash(shootFxPrefab, spawnTransform);
 
     engine::Ref<engine::SceneObject> target(first);
     engine::tween::DelayedCall(kHitDelay, [target] {
         engine::SceneObject* hit = target.get();
         if (!hit) return;
-        FXManager* fx = FXManager::Instance();
-        engine::SceneObject* effect = fx && !fx->onShipHitFX.empty()
-                                          ? engine::Instantiate(fx->onShipHitFX, hit->transform().position(), engine::Quat::Identity())
-                                          : nullptr;
+        FXManager::SpawnBlast(&FXManager::onShipHitFX, hit->transform().position());
         if (NPCBase* npc = hit->GetComponent<NPCBase>()) Hit(*npc);
-        if (effect) {
-            effect->transform().SetPosition(effect->transform().position() + engine::Vec3{0, kHitFxRaise, 0});
-            effect->transform().SetLocalScale({kHitFxScale, kHitFxScale, kHitFxScale});
-        }
     }).SetTarget(*this);
 }

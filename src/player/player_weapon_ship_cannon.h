@@ -9,8 +9,6 @@ public:
     static constexpr float kHitDelay = 0.35f;  ///< s, unscaled
     static constexpr float kBallLifetime = 1;
     static constexpr engine::Vec3 kAimOffset{0, 5, 0};
-    static constexpr float kHitFxRaise = 2;
-    static constexpr float kHitFxScale = 8;
 
     static void Reflect(engine::ClassBuilder<PlayerWeaponShipCannon>& c);
 

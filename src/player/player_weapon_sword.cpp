@@ -1,9 +1,5 @@
 #include "src/player/player_weapon_sword.h"
 
-#include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
-#include "engine/util/log.h"
-#include "engine/util/random.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/npc/npc.h"
 #include "src/player/fx_manager.h"
@@ -28,22 +24,5 @@ void PlayerWeaponSword::Swing() {
             if (npc) Hit(*npc);
     }
     if (HapticsManager* haptics = HapticsManager::Instance()) haptics->RigidVibrate();
-    PlaySwingSound();
-}
-
-void PlayerWeaponSword::PlaySwingSound() {
-    FXManager* fx = FXManager::Instance();
-    if (!fx || fx->swordSound.empty()) return;
-    if (!sound_ && !fx->audioSource.empty()) {
-        engine::SceneObject* copy = engine::Instantiate(fx->audioSource, &object());
-        sound_ = copy ? copy->GetComponent<engine::AudioSource>() : nullptr;
-    }
-    if (!sound_) {
-        engine::log::Error(object().Path(), ": no audio source for the sword's sound");
-        return;
-    }
-    engine::Random& random = engine::GlobalRandom();
-    const engine::AudioClipRef& clip = fx->swordSound[static_cast<size_t>(random.Range(0, static_cast<int>(fx->swordSound.size())))];
-    sound_->pitch = random.Range(kMinPitch, kMaxPitch);
-    sound_->PlayOneShot(clip, kSoundVolume);
+    FXManager::PlaySwordSound(sound_, object(), kSoundVolume);
 }

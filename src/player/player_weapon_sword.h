@@ -15,8 +15,6 @@ public:
     static constexpr float kClipSpeed = 2.5f;
     static constexpr float kHitMoment = 0.35f;  ///< of the clip
     static constexpr float kSoundVolume = 0.4f;
-    static constexpr float kMinPitch = 0.5f;
-    static constexpr float kMaxPitch = 1.5f;
 
     static void Reflect(engine::ClassBuilder<PlayerWeaponSword>& c);
 
@@ -24,7 +22,6 @@ public:
 
 private:
     void Swing();
-    void PlaySwingSound();
 
     engine::Ref<engine::AudioSource> sound_;
 };
