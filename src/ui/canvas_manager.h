@@ -104,6 +104,10 @@ public:
 
     void EnableViewCanvasGroup(engine::CanvasGroup* cgToShow, bool setPlayerToControllable, bool setPlayerTo,
                                engine::CanvasGroup* cgToOmit);
+    /// Shows `view` with the game waiting (time scale 0), as the settings and call-allies views do.
+    void PauseIn(engine::CanvasGroup* view);
+    /// Back to the game view with the game's own time scale.
+    void ResumeGame();
     void Initialize();
     void CreateFloatingText(const std::string& text, engine::Transform& location, engine::Color colorText,
                             engine::Transform* parent, float yOffset);
