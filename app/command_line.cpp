@@ -182,7 +182,8 @@ std::string UsageText() {
     std::string text =
         "Usage: island-patrol [options]\n"
         "Island Patrol. Opens a window when there is a display; otherwise (or with --headless) runs the frames\n"
-        "headless and prints what it did. Keys: mouse or WASD to move, Esc back, F1 debug panel, F11 fullscreen.\n\n";
+        "headless and prints what it did. Keys: mouse or WASD to move, Esc back or pause, F1 debug panel, F11\n"
+        "fullscreen; a gamepad's left stick moves, its shoulders choose the weapon, Start pauses, east is back.\n\n";
     for (const OptionSpec& desc : kOptions) {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
         std::string left = "  ";
