@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "bench/crowd_scenario.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"

@@ -1,6 +1,6 @@
 #include "src/game/game_task.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "src/game/task_manager.h"
 #include "src/game/time_manager.h"

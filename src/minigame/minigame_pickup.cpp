@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/class_info.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"

@@ -1,6 +1,6 @@
 #include "src/minigame/pursuit_car.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"

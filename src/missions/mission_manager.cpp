@@ -1,6 +1,6 @@
 #include "src/missions/mission_manager.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "src/game/named_calls.h"
 
 void MissionManager::Reflect(engine::ClassBuilder<MissionManager>& c) { c.Field("missionCanvasGroup", &MissionManager::missionCanvasGroup).Method("Init", &MissionManager::Init); }

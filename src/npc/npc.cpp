@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_agent.h"

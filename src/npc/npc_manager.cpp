@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"

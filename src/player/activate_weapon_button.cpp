@@ -1,6 +1,6 @@
 #include "src/player/activate_weapon_button.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/ui/image.h"
 #include "src/game/zeb_game_manager.h"

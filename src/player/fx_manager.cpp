@@ -1,7 +1,7 @@
 #include "src/player/fx_manager.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"

@@ -1,6 +1,6 @@
 #include "src/player/player_carry_multiple.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"

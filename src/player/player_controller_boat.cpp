@@ -4,7 +4,7 @@
 #include "engine/tween/tween.h"
 #include "src/game/named_calls.h"
 #include "src/missions/game_quest_data.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
 #include "src/npc/npc.h"

@@ -1,7 +1,7 @@
 #include "src/player/player_weapon.h"
 
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "engine/physics/collider.h"
 #include "engine/util/format.h"

@@ -1,6 +1,6 @@
 #include "src/player/player_weapon_gun.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "src/npc/move_to_transform.h"
 #include "src/npc/npc.h"
 #include "src/player/fx_manager.h"

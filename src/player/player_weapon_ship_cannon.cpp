@@ -1,6 +1,6 @@
 #include "src/player/player_weapon_ship_cannon.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 #include "src/npc/move_to_transform.h"
 #include "src/npc/npc.h"

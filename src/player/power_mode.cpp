@@ -1,6 +1,6 @@
 #include "src/player/power_mode.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "src/ui/canvas_manager.h"
 

@@ -1,6 +1,6 @@
 #include "src/poi/double_coins.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "src/ui/canvas_manager.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "src/game/named_calls.h"

@@ -1,7 +1,7 @@
 #include "src/services/music_player.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "src/player/fx_manager.h"
 
 void MusicPlayer::Reflect(engine::ClassBuilder<MusicPlayer>& c) { c.Field("musicObj", &MusicPlayer::musicObj); }

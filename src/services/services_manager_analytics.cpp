@@ -1,6 +1,6 @@
 // The analytics half of ZEB::ServicesManager: every event of the game, by the operation its callers use.
 // Cash amounts marked "displayed" are cash units x 10, the money the player sees.
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "src/game/time_manager.h"
 #include "src/game/zeb_game_manager.h"

@@ -3,7 +3,7 @@
 #include "src/services/rewarded_video.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/render/camera.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"

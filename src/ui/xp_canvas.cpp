@@ -1,6 +1,6 @@
 #include "src/ui/xp_canvas.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "src/save/player_profile.h"

@@ -1,7 +1,7 @@
 // Builders for physics tests: objects with one collider and, when asked, a body.
 #pragma once
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 

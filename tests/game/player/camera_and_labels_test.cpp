@@ -1,7 +1,7 @@
 // The follow camera, the keyboard camera mover and the labels above the player.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
 #include "game/player/player_support.h"

@@ -8,8 +8,9 @@
 //   11 render (front end only)              12 end-of-frame coroutines
 //   13 deferred destroys                    14 store commit           15 scene switch
 //
-// One World exists at a time; it makes itself current on construction, and game code reaches it through
-// World::Current() (or the free functions of engine/core/api.h). While paused (application focus lost,
+// One World exists at a time; it makes itself and each of its systems current on construction (the systems
+// reach one another through engine/core/current.h), and game code reaches it through World::Current() (or the
+// free functions of engine/world/api.h). While paused (application focus lost,
 // minimised, or by automation) Frame does nothing, so no clock advances.
 #pragma once
 
@@ -74,16 +75,16 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     /// True while step 12 runs.
-    bool InEndOfFrame() const { return inEndOfFrame_; }
+    bool InEndOfFrame() const { return time_.inEndOfFrame; }
 
 private:
     void FixedSteps();
+    void MakeSystemsCurrent(bool current);
 
     WorldConfig config_;
     TimeState time_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;
-    bool inEndOfFrame_ = false;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<NavWorld> nav_;
     SceneGraph graph_;
