@@ -7,7 +7,6 @@
 #include "engine/data/scene_manager.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
-#include "src/game/zeb_game_manager.h"
 
 void LoadMainScene::Reflect(engine::ClassBuilder<LoadMainScene>& c) {
     c.Field("imageFillProgress", &LoadMainScene::imageFillProgress)
@@ -21,7 +20,7 @@ void LoadMainScene::Reflect(engine::ClassBuilder<LoadMainScene>& c) {
 ENGINE_REGISTER(LoadMainScene, "LoadMainScene");
 
 std::string LoadMainScene::StoredSceneName(const engine::KeyValueStore& store) {
-    return store.GetString(ZEBGameManager::kSceneToLoadAfterSplashKey, kDefaultScene);
+    return store.GetString(kSceneToLoadAfterSplashKey, kDefaultScene);
 }
 
 void LoadMainScene::ShowProgress(float fill) {

@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
+#include "src/game/game_events.h"
 #include "src/minigame/ai_car.h"
 #include "src/minigame/pursuit_car.h"
 #include "src/minigame/tagged.h"
@@ -26,6 +27,12 @@ void GameManager::Reflect(engine::ClassBuilder<GameManager>& c) {
         .Method("LoadNextScene", &GameManager::LoadNextScene);
 }
 ENGINE_REGISTER(GameManager, "GameManager");
+
+void GameManager::OnCreate() {
+    GameEvents& events = GameEvents::Get();
+    events.minigameWon.Subscribe(this, [this] { StartCoroutine(Win()); });
+    events.minigameLost.Subscribe(this, [this] { StartCoroutine(Lose()); });
+}
 
 namespace {
 

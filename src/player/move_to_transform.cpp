@@ -1,4 +1,4 @@
-#include "src/npc/move_to_transform.h"
+#include "src/player/move_to_transform.h"
 
 #include "engine/world/api.h"
 #include "engine/core/transform.h"
