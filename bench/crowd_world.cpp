@@ -13,7 +13,7 @@
 #include "bench/crowd_scenario.h"
 #include "engine/world/world.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/util/log.h"
 

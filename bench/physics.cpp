@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/world/api.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/util/random.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/current.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/util/log.h"
 
 namespace engine {

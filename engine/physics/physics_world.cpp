@@ -8,7 +8,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/current.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/util/log.h"
 

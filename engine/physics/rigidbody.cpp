@@ -4,7 +4,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/current.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/time/time.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/nav/nav_world.h"
 #include "engine/util/log.h"
 

@@ -1,6 +1,6 @@
 #include "src/minigame/ai_car.h"
 
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/outline.h"
 #include "engine/time/time.h"

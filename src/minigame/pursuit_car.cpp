@@ -2,7 +2,7 @@
 
 #include "engine/world/api.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/time/time.h"

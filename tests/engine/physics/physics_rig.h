@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/world/api.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace physics_test {
