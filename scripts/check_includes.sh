@@ -11,7 +11,9 @@ root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
 plan="$root/docs/architecture.md"
 [ -f "$plan" ] || { echo "check_includes: no floor plan at $plan" >&2; exit 2; }
 
-files=$(cd "$root" && find engine src frontend tools app -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+dirs=()
+for d in engine src frontend tools app; do [ -d "$root/$d" ] && dirs+=("$d"); done
+files=$(cd "$root" && find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 # awk gets the plan first (the "floors" block), then "FILE<TAB>LINE<TAB>TARGET" for every include.
 {
