@@ -4,7 +4,7 @@
 
 #include "app/runner.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/json.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 
 #include "app/automation.h"
 #include "app/runner.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace app {
 namespace {

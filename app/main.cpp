@@ -18,7 +18,7 @@
 #include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/runner.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/scene_graph.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/ui/screen.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/input/input.h"
 #include "engine/util/log.h"
 

@@ -1,8 +1,8 @@
 #include "frontend/input_mapper.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/class_info.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"

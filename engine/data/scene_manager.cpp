@@ -5,7 +5,8 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/core/scene_graph.h"
 #include "engine/data/json.h"
 #include "engine/data/key_value_store.h"
 #include "engine/util/log.h"
@@ -48,7 +49,7 @@ struct SceneManager::Builder : ReferenceResolver {
     const SceneObject* cloneSource = nullptr;  // set while cloning
     SceneObject* cloneCopy = nullptr;
 
-    Builder(SceneManager& m, std::string f) : manager(m), graph(World::Current().graph()), file(std::move(f)) {}
+    Builder(SceneManager& m, std::string f) : manager(m), graph(Current<SceneGraph>::Get()), file(std::move(f)) {}
 
     void Defer(const Value& desc, SceneObject* owner, RefAssign assign, std::string where) override {
         fixups.push_back({desc, owner, std::move(assign), std::move(where)});
@@ -366,9 +367,8 @@ void SceneManager::ApplyPendingSwitch() {
 }
 
 void SceneManager::SwitchTo(const std::string& name) {
-    World& world = World::Current();
-    world.graph().UnloadScene();
-    world.store().CommitFrame();
+    Current<SceneGraph>::Get().UnloadScene();
+    Current<KeyValueStore>::Get().CommitFrame();
     std::string file = "scenes/" + name + ".json";
     const Value* data = LoadDataFile(file);
     active_ = name;

@@ -2,14 +2,14 @@
 
 #include <cctype>
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/ui/button.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 
-Input& Input::Current() { return World::Current().input(); }
+Input& Input::Current() { return engine::Current<Input>::Get(); }
 
 std::string Input::Normalize(std::string_view key) {
     std::string k(key);

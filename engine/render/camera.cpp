@@ -5,7 +5,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/screen.h"
 
@@ -65,17 +65,17 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
 }
 ENGINE_REGISTER(Camera, "Camera");
 
-void Camera::OnEnable() { World::Current().render().AddCamera(*this); }
-void Camera::OnDisable() { World::Current().render().RemoveCamera(*this); }
+void Camera::OnEnable() { Current<RenderSystem>::Get().AddCamera(*this); }
+void Camera::OnDisable() { Current<RenderSystem>::Get().RemoveCamera(*this); }
 
 Camera* Camera::main() {
-    for (Camera* c : World::Current().render().cameras())
+    for (Camera* c : Current<RenderSystem>::Get().cameras())
         if (c->object().CompareTag(kMainCameraTag)) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = World::Current().render().cameras();
+    std::vector<Camera*> out = Current<RenderSystem>::Get().cameras();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }

@@ -1,10 +1,10 @@
 #include "engine/time/time.h"
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 
 namespace engine::Time {
 namespace {
-TimeState& State() { return World::Current().time(); }
+TimeState& State() { return Current<TimeState>::Get(); }
 }  // namespace
 
 float DeltaTime() {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/collider.h"
@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/util/log.h"
+#include "src/game/game_events.h"
 #include "src/game/time_manager.h"
 #include "src/missions/mission_manager.h"
 #include "src/npc/npc_area.h"
@@ -64,12 +65,27 @@ void ZEBGameManager::Reflect(engine::ClassBuilder<ZEBGameManager>& c) {
 }
 ENGINE_REGISTER(ZEBGameManager, "ZEBGameManager");
 
+void ZEBGameManager::OnCreate() {
+    GameEvents& events = GameEvents::Get();
+    events.playerDied.Subscribe(this, [this] { OnPlayerDied(); });
+    events.chestRespawnDue.Subscribe(this, [this](const std::string& taskId) { RespawnChest(taskId); });
+}
+
+void ZEBGameManager::RespawnChest(const std::string& taskId) {
+    for (const engine::Ref<ChestRVPoi>& chest : chestPois) {
+        if (chest && chest->uniquePoiId == taskId) {
+            chest->object().SetActive(true);
+            return;
+        }
+    }
+}
+
 ZEBGameManager* ZEBGameManager::Instance() {
     static engine::Ref<ZEBGameManager> cache;
     return engine::FindInstance(cache);
 }
 
-bool ZEBGameManager::FastApproximately(float a, float b, float threshold) { return std::fabs(a - b) <= threshold; }
+bool ZEBGameManager::FastApproximately(float a, float b, float threshold) { return engine::mathf::Within(a, b, threshold); }
 
 void ZEBGameManager::OnAppPause(bool paused) {
     const std::string& scene = engine::Scenes().activeSceneName();

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "src/player/fx_manager.h"
 
 void MusicPlayer::Reflect(engine::ClassBuilder<MusicPlayer>& c) { c.Field("musicObj", &MusicPlayer::musicObj); }

@@ -1,6 +1,6 @@
 #include "src/services/splash_timeout.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "src/game/load_main_scene.h"
 #include "src/save/backend_login_manager.h"

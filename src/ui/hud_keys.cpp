@@ -22,10 +22,10 @@ void HudKeys::OnUpdate() {
 }
 
 void HudKeys::Back() {
-    CanvasManager* canvas = CanvasManager::Instance();
+    Hud* canvas = Hud::Instance();
     if (!canvas || !canvas->activeCg) return;
     engine::CanvasGroup* shown = canvas->activeCg.get();
-    if (shown == canvas->View(CanvasManager::kGameView)) {
+    if (shown == canvas->View(Hud::kGameView)) {
         if (pauseView) pauseView->Open();
         return;
     }
@@ -34,11 +34,11 @@ void HudKeys::Back() {
 }
 
 void HudKeys::TogglePause() {
-    CanvasManager* canvas = CanvasManager::Instance();
+    Hud* canvas = Hud::Instance();
     if (!canvas || !pauseView) return;
     if (pauseView->IsShown())
         pauseView->Resume();
-    else if (canvas->activeCg.get() == canvas->View(CanvasManager::kGameView))
+    else if (canvas->activeCg.get() == canvas->View(Hud::kGameView))
         pauseView->Open();
 }
 

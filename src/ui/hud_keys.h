@@ -1,4 +1,5 @@
-// HudKeys: the keys and gamepad buttons of the HUD, read every frame from the engine's input.
+// HudKeys: the keys and gamepad buttons of the HUD, read every frame from the engine's input. It stands with
+// CanvasManager on the top floor: it presses the HUD's buttons, the weapon buttons among them.
 // - Back (Esc, a gamepad's east button): with a dialog or view up, presses its way out, the first of
 //   `backButtons` that lies in the shown view and can be clicked (a view without one, such as the death
 //   view, stays); with the game view up, opens the pause view.

@@ -1,9 +1,9 @@
 #include "src/ui/pause_view.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/util/log.h"
-#include "src/ui/canvas_manager.h"
+#include "src/ui/hud.h"
 
 void PauseView::Reflect(engine::ClassBuilder<PauseView>& c) {
     c.Field("resumeButton", &PauseView::resumeButton)
@@ -20,18 +20,18 @@ void PauseView::OnStart() {
     if (quitButton) quitButton->ReplaceListeners(this, [this] { Quit(); });
     if (settingsButton)
         settingsButton->ReplaceListeners(this, [] {
-            if (CanvasManager* canvas = CanvasManager::Instance())
+            if (Hud* canvas = Hud::Instance())
                 canvas->EnableViewCanvasGroup(canvas->View("SettingsView"), false, false, nullptr);
         });
 }
 
 bool PauseView::IsShown() const {
-    CanvasManager* canvas = CanvasManager::Instance();
+    Hud* canvas = Hud::Instance();
     return canvas && canvas->activeCg && canvas->activeCg.get() == GetComponent<engine::CanvasGroup>();
 }
 
 void PauseView::Open() {
-    CanvasManager* canvas = CanvasManager::Instance();
+    Hud* canvas = Hud::Instance();
     auto* view = GetComponent<engine::CanvasGroup>();
     if (!canvas || !view) {
         engine::log::Warning("Pause view: no HUD or view to open");
@@ -41,7 +41,7 @@ void PauseView::Open() {
 }
 
 void PauseView::Resume() {
-    if (CanvasManager* canvas = CanvasManager::Instance()) canvas->ResumeGame();
+    if (Hud* canvas = Hud::Instance()) canvas->ResumeGame();
 }
 
 void PauseView::Quit() {

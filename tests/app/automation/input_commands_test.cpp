@@ -5,7 +5,7 @@
 
 #include "app/automation.h"
 #include "app/runner.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/json.h"
 #include "engine/input/joystick.h"
 #include "engine/ui/button.h"

@@ -7,7 +7,7 @@
 
 #include "app/desktop.h"
 #include "app/runner.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "frontend/frontend.h"
 
 namespace {

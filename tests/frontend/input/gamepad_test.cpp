@@ -4,7 +4,7 @@
 // a pad plugged in while the game runs (SDL's virtual controller) is picked up and heard.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"

@@ -3,7 +3,7 @@
 // US-layout position, and F1 calls the game's debug hook.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "engine/data/scene_manager.h"
 #include "engine/input/input.h"

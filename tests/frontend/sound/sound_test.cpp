@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "frontend/sound.h"
 #include "support/world_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 #include "game/player/player_support.h"
 #include "src/missions/game_quest_data.h"

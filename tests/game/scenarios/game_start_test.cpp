@@ -3,7 +3,7 @@
 // and the world clock across restarts.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "game/scenarios/session.h"
 #include "src/save/data_manager.h"

@@ -3,7 +3,7 @@
 // the front end queues them.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/input/input.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"

@@ -8,8 +8,9 @@
 //   11 render (front end only)              12 end-of-frame coroutines
 //   13 deferred destroys                    14 store commit           15 scene switch
 //
-// One World exists at a time; it makes itself current on construction, and game code reaches it through
-// World::Current() (or the free functions of engine/core/api.h). While paused (application focus lost,
+// One World exists at a time; it makes itself and each of its systems current on construction (the systems
+// reach one another through engine/core/current.h), and game code reaches it through World::Current() (or the
+// free functions of engine/world/api.h). While paused (application focus lost,
 // minimised, or by automation) Frame does nothing, so no clock advances.
 #pragma once
 
@@ -74,7 +75,7 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     /// True while step 12 runs.
-    bool InEndOfFrame() const { return inEndOfFrame_; }
+    bool InEndOfFrame() const { return time_.inEndOfFrame; }
     /// The game asks for the session to end (its quit button); whoever runs the frames decides when. Closing
     /// the window is the model: the application pause, then the end.
     void RequestQuit() { quitRequested_ = true; }
@@ -82,12 +83,12 @@ public:
 
 private:
     void FixedSteps();
+    void MakeSystemsCurrent(bool current);
 
     WorldConfig config_;
     TimeState time_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;
-    bool inEndOfFrame_ = false;
     bool quitRequested_ = false;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<NavWorld> nav_;
