@@ -192,6 +192,7 @@ void Hud::FadeOutTopPopup() {
 }
 
 void Hud::PauseIn(engine::CanvasGroup* view) {
+    if (!view) return;  // no view to wait under: the game goes on
     EnableViewCanvasGroup(view, false, false, nullptr);
     engine::Time::SetTimeScale(0);
 }

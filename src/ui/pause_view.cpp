@@ -31,13 +31,7 @@ bool PauseView::IsShown() const {
 }
 
 void PauseView::Open() {
-    Hud* canvas = Hud::Instance();
-    auto* view = GetComponent<engine::CanvasGroup>();
-    if (!canvas || !view) {
-        engine::log::Warning("Pause view: no HUD or view to open");
-        return;
-    }
-    if (!IsShown()) canvas->PauseIn(view);
+    if (Hud* hud = Hud::Instance(); hud && !IsShown()) hud->PauseIn(GetComponent<engine::CanvasGroup>());
 }
 
 void PauseView::Resume() {
