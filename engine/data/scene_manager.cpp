@@ -96,19 +96,58 @@ struct SceneManager::Builder : ReferenceResolver {
         // After the components: a canvas lays its object out while it is still a screen canvas, before
         // its own fields make it a world-space one; the placement written in the data has the last word.
         ApplyTransformKeys(*o, desc);
-        if (const Value* children = desc.Find("children")) {
-            if (!children->IsArray())
-                log::Error(file, ": object \"", o->Path(), "\": \"children\" must be a list");
-            for (const Value& c : children->Items()) Build(c, o, depth + 1);
+        BuildChildren(*o, desc, desc.Has("$template"), depth);
+        CheckKeys(*o, desc);
+        return o;
+    }
+
+    /// The entries of "children" under `o`. In a template's copy (`intoTemplate`) an entry without a template
+    /// of its own that names a child the template made changes that child in place, as the copy's own keys
+    /// change its root; any other entry adds a child.
+    void BuildChildren(SceneObject& o, const Value& desc, bool intoTemplate, int depth) {
+        const Value* children = desc.Find("children");
+        if (!children) return;
+        if (!children->IsArray()) {
+            log::Error(file, ": object \"", o.Path(), "\": \"children\" must be a list");
+            return;
         }
+        const std::vector<SceneObject*> made = intoTemplate ? o.children() : std::vector<SceneObject*>{};
+        for (const Value& c : children->Items()) {
+            SceneObject* existing = nullptr;
+            if (const Value* name = c.IsObject() && !c.Has("$template") ? c.Find("name") : nullptr; name && name->IsString())
+                for (SceneObject* child : made)
+                    if (child->name() == name->AsString()) {
+                        existing = child;
+                        break;
+                    }
+            if (existing)
+                Change(*existing, c, depth + 1);
+            else
+                Build(c, &o, depth + 1);
+        }
+    }
+
+    /// A template's child changed by an instance's entry of the same name.
+    void Change(SceneObject& o, const Value& desc, int depth) {
+        if (depth > kMaxNesting) {
+            log::Error(file, ": objects nested deeper than ", kMaxNesting);
+            return;
+        }
+        ApplyObjectKeys(o, desc);
+        if (const Value* comps = desc.Find("components")) ApplyComponents(o, *comps, true);
+        ApplyTransformKeys(o, desc);
+        BuildChildren(o, desc, true, depth);
+        CheckKeys(o, desc);
+    }
+
+    void CheckKeys(const SceneObject& o, const Value& desc) {
         for (const auto& [key, value] : desc.Members()) {
             static const char* const known[] = {"$template", "name", "tag", "layer", "active", "position",
                                                 "rotation", "scale", "components", "children"};
             bool ok = false;
             for (const char* k : known) ok = ok || key == k;
-            if (!ok) log::Error(file, ": object \"", o->Path(), "\": unknown key \"", key, "\"");
+            if (!ok) log::Error(file, ": object \"", o.Path(), "\": unknown key \"", key, "\"");
         }
-        return o;
     }
 
     void ApplyObjectKeys(SceneObject& o, const Value& desc) {

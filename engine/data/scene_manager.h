@@ -10,7 +10,9 @@
 // "scale" (all local), "components": [{"type": "ClassName", field: value, ...}], "children": [object]}.
 // {"$template": "name", ...} places a template's copy; its own keys override the template's name, tag,
 // layer, active flag and placement, and its "components" set fields on the copy's root components of the
-// same type (adding the component when the root has none).
+// same type (adding the component when the root has none). Its "children" add children, except that an entry
+// without a "$template" that names a child of the template changes that child the same way (its keys, its
+// components, and its own "children" by the same rule), so a variant can reach into the template.
 //
 // Loading takes effect at the end of the frame: the old scene's objects get their disable and destroy hooks,
 // kept objects stay, the new scene is built whole, references are resolved, and only then do creation hooks

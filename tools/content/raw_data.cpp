@@ -70,7 +70,7 @@ std::vector<RawData::Item> RawData::Items(const engine::Value& list, const std::
     std::vector<Item> out;
     std::string listFile = file;
     const engine::Value* items = Deref(list, listFile);
-    if (!items || depth > kMaxNesting) return out;
+    if (!items || items->IsNull() || depth > kMaxNesting) return out;
     if (!items->IsArray()) return {{items, listFile}};
     for (const engine::Value& item : items->Items()) {
         // An included list inside a list stands for its elements.
@@ -96,7 +96,12 @@ RawData::Object RawData::Build(const engine::Value& desc, const std::string& fil
     } else {
         o.name = NameOf(desc, "Object");
     }
-    std::string path = parentInFile + "/" + o.name;
+    Apply(o, desc, file, parentInFile + "/" + o.name, placed, depth);
+    return o;
+}
+
+void RawData::Apply(Object& o, const engine::Value& desc, const std::string& file, const std::string& path, bool placed,
+                    int depth) {
     for (const Item& item : Items(desc.Get("components"), file, depth)) {
         std::string type = item.desc->Get("type").AsString();
         // A placement's components set fields on the copy's root component of that type, as the loader does.
@@ -115,9 +120,20 @@ RawData::Object RawData::Build(const engine::Value& desc, const std::string& fil
                 target->fields.emplace_back(key, std::move(field));
         }
     }
-    for (const Item& item : Items(desc.Get("children"), file, depth))
-        o.children.push_back(Build(*item.desc, item.file, item.file == file ? path : "", depth + 1));
-    return o;
+    // In a placement, an entry that names a child of the template (without a template of its own) changes
+    // that child, as the loader does.
+    const size_t made = placed ? o.children.size() : 0;
+    for (const Item& item : Items(desc.Get("children"), file, depth)) {
+        Object* existing = nullptr;
+        if (!item.desc->Has("$template") && item.desc->Get("name").IsString())
+            for (size_t i = 0; i < made && !existing; ++i)
+                if (o.children[i].name == item.desc->Get("name").AsString()) existing = &o.children[i];
+        const std::string childPath = item.file == file ? path : "";
+        if (existing && depth <= kMaxNesting)
+            Apply(*existing, *item.desc, item.file, childPath + "/" + existing->name, true, depth + 1);
+        else
+            o.children.push_back(Build(*item.desc, item.file, childPath, depth + 1));
+    }
 }
 
 void RawData::Flatten(const Object& o, const std::string& parentPath, std::vector<RawComponent>& out) const {

@@ -51,6 +51,9 @@ private:
     };
     std::vector<Item> Items(const engine::Value& list, const std::string& file, int depth);
     Object Build(const engine::Value& desc, const std::string& file, const std::string& parentInFile, int depth);
+    /// `desc`'s components and children onto `o`; `placed`: `o` is a template's copy, changed by `desc`.
+    void Apply(Object& o, const engine::Value& desc, const std::string& file, const std::string& path, bool placed,
+               int depth);
     void Flatten(const Object& o, const std::string& parentPath, std::vector<RawComponent>& out) const;
 
     std::string dir_;
