@@ -68,5 +68,4 @@ private:
     void SpawnBoat(bool isRespawn);
     void PlaceBoat(bool isRespawn);
     void SendLevelStartEventOnce();
-    void ShowPoi(PoiBase& poi, bool state);
 };
