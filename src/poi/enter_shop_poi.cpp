@@ -98,6 +98,7 @@ void EnterShopPoi::InitShopView(const std::vector<UpgradeItem>& items) {
             if (row) engine::Destroy(row);
             continue;
         }
+        row->SetName(item.shopItemId);  // one path per row
         if (auto* rect = row->GetComponent<engine::RectTransform>())
             rect->SetAnchoredPosition({0, -static_cast<float>(index) * (rect->sizeDelta().y + kRowGap)});
         ++index;
@@ -173,6 +174,7 @@ void EnterShopPoi::ShopEnterVisuals() {
 void EnterShopPoi::ShopExitVisuals() {
     SetActive(taskMessage, true);
     SetParticlesPlaying(true);
+    if (poiVisuals) poiVisuals->ShowUsable(true);  // the locked set played along with the rest
     SetActive(shopCanvas, false);
     GameEvents::Get().shopViewShown.Invoke(false);
     if (const SceneContext* scene = SceneContext::Instance()) ShowFirstPoiOfType(*scene, PoiType::EnterShop, true);

@@ -8,8 +8,8 @@
 // (the first EnterShop POI) and the player has control again. Closing a shop that is not open does nothing.
 //
 // The rows are built 0.25 s of real time after start-up and again after every purchase (a row asks for it),
-// stacked from the top of instantiateTransform; each row applies its item to the live controller as it is
-// built. The camera tweens carry the id "ShopCamera", so opening and closing in quick succession never fight.
+// stacked from the top of instantiateTransform and named after their items; each row applies its item to the
+// live controller as it is built. The camera tweens carry the id "ShopCamera", so opening and closing in quick succession never fight.
 #pragma once
 
 #include <string>

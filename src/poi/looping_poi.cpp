@@ -41,7 +41,8 @@ void LoopingPoi::BuildGrid() {
     for (int i = 0; i < gridSizeX; ++i)
         for (int j = 0; j < gridSizeY; ++j)
             for (int k = 0; k < gridSizeZ; ++k) {
-                engine::SceneObject* cell = engine::CreateObject("Cell", &object());
+                engine::SceneObject* cell =
+                    engine::CreateObject("Cell" + std::to_string(gridTransforms.size()), &object());
                 cell->transform().SetPosition(origin + engine::Vec3{offsetX * static_cast<float>(j),
                                                                     offsetY * static_cast<float>(i),
                                                                     offsetZ * static_cast<float>(k)});

@@ -242,9 +242,11 @@ void UpgradeItemPanel::PunchPlayer() {
 void UpgradeItemPanel::OnItemBuy() {
     const int level = OwnedLevel();
     PlayerProfile* profile = PlayerProfile::Instance();
-    if (!LadderCovers(level) || !profile) return;
-    adata.value = std::to_string(level + 1);
-    profile->UpdatePlayerAttributes(adata, false);
+    AttributeData* owned = profile ? profile->GetAttributesAttributeDataByKey(adata.key) : nullptr;
+    if (!LadderCovers(level) || !owned) return;
+    owned->value = std::to_string(level + 1);
+    adata = *owned;
+    profile->UpdatePlayerAttributes(*owned, false);
     const UpgradeItem item = ReferenceUpgradeItem;
     const UpgradeLevel bought = ul;
     const bool paidCash = !reportRv;
