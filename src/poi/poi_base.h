@@ -45,13 +45,12 @@
 #include "engine/math/vec.h"
 #include "src/game/game_task.h"
 #include "src/game/shared_types.h"
+#include "src/poi/poi_canvas.h"
 
 namespace engine {
 class Renderer;
 }
 class PlayerControllerBase;
-class PoiCanvas;
-class PoiVisuals;
 class SceneContext;
 
 class PoiBase : public engine::Component {
