@@ -143,5 +143,11 @@ TEST_F(PoiSpendLoop, FightBuyTheMachineHandInTheBadgesAndBuyTwoUpgradesThenTheOf
 
     Value errors = session.Do(R"({"cmd":"log_since","level":"error","mark":)" + std::to_string(mark) + "}").Get("lines");
     EXPECT_EQ(errors.Size(), 0u) << engine::ToJson(errors);
+    session.Restart();  // what was bought is kept
+    profile = session.SavedProfile();
+    EXPECT_EQ(gametest::AttributeValue(profile, "movementSpeedIncrease"), "1");
+    EXPECT_EQ(gametest::AttributeValue(profile, "damage"), "1");
+    EXPECT_EQ(session.Stored("DEPOSIT_CashMachine_Area1").Get("value").AsInt(), kMachineUnits);
+
     RecordProperty("fought_seconds", static_cast<int>(fought));
 }
