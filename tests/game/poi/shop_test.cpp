@@ -68,6 +68,19 @@ protected:
     static bool Shown(const engine::Ref<T>& c) {
         return c && c->object().activeInHierarchy();
     }
+    /// The open shop's view, or the game's, and the parts of the HUD and the POI that go with it.
+    void ExpectShopView(bool open) {
+        CanvasManager& hud = *CanvasManager::Instance();
+        const engine::CanvasGroup& gameView = *hud.View(Hud::kGameView);
+        EXPECT_FLOAT_EQ(gameView.alpha(), open ? 0 : 1);
+        EXPECT_EQ(gameView.blocksRaycasts, !open);
+        EXPECT_FLOAT_EQ(XPCanvas::Instance()->cg->alpha(), open ? 0 : 1);
+        EXPECT_EQ(Shown(hud.openQuestsBtn), !open);
+        EXPECT_EQ(Shown(hud.rvButton), !open);
+        EXPECT_EQ(Shown(shop->shopCanvas), open);
+        EXPECT_EQ(Shown(shop->poiCanvas), !open);
+        EXPECT_EQ(Player()->isControllable, !open);
+    }
     static std::string SavedAttribute(const std::string& key) {
         engine::Value profile;
         EXPECT_TRUE(engine::ParseJson(engine::Store().GetString("playerProfile"), profile));
@@ -86,22 +99,13 @@ protected:
 TEST_F(PoiShop, OpeningParksThePlayerAndClearsTheHudAndClosingRestoresTheCameraExactly) {
     CameraFollow& rig = *shop->cf;
     const engine::Vec3 offset = rig.offset, offsetOfTarget = rig.offsetOfTarget;
-    CanvasManager& hud = *CanvasManager::Instance();
-    engine::CanvasGroup& gameView = *hud.View(Hud::kGameView);
     ASSERT_EQ(shop->upgradeItemPanels.size(), 3u) << "the rows are built a quarter second after start-up";
 
     OpenShop();
-    EXPECT_FALSE(Player()->isControllable);
     EXPECT_EQ(rig.offset, shop->cameraTargetOffset);
     EXPECT_EQ(rig.offsetOfTarget, shop->cameraTargetOffsetOfTarget);
     EXPECT_EQ(rig.target.get(), shop->cameraTargetForThisPoi.get());
-    EXPECT_FLOAT_EQ(gameView.alpha(), 0);
-    EXPECT_FALSE(gameView.blocksRaycasts);
-    EXPECT_FLOAT_EQ(XPCanvas::Instance()->cg->alpha(), 0);
-    EXPECT_FALSE(Shown(hud.openQuestsBtn));
-    EXPECT_FALSE(Shown(hud.rvButton));
-    EXPECT_TRUE(Shown(shop->shopCanvas));
-    EXPECT_FALSE(Shown(shop->poiCanvas));
+    ExpectShopView(true);
     EXPECT_TRUE(playertest::Near(Officer()->transform().position(), shop->transform().position(), 0.05f));
     EXPECT_NEAR(std::fabs(Officer()->transform().eulerAngles().y), 180, 0.5);
     ASSERT_EQ(shop->upgradeItemPanels.size(), 3u) << "one row per catalogue item";
@@ -112,14 +116,7 @@ TEST_F(PoiShop, OpeningParksThePlayerAndClearsTheHudAndClosingRestoresTheCameraE
     EXPECT_EQ(rig.offset, offset) << "exactly the offsets of before";
     EXPECT_EQ(rig.offsetOfTarget, offsetOfTarget);
     EXPECT_EQ(rig.target.get(), &Officer()->transform());
-    EXPECT_FLOAT_EQ(gameView.alpha(), 1);
-    EXPECT_TRUE(gameView.blocksRaycasts);
-    EXPECT_FLOAT_EQ(XPCanvas::Instance()->cg->alpha(), 1);
-    EXPECT_TRUE(Shown(hud.openQuestsBtn));
-    EXPECT_TRUE(Shown(hud.rvButton));
-    EXPECT_FALSE(Shown(shop->shopCanvas));
-    EXPECT_TRUE(Shown(shop->poiCanvas));
-    EXPECT_TRUE(Player()->isControllable);
+    ExpectShopView(false);
     EXPECT_TRUE(shop->poiVisuals->isUnlockedParticleSystems[0]->IsPlaying());
     EXPECT_FALSE(shop->poiVisuals->isLockedParticleSystems[0]->IsPlaying()) << "an open shop shows no locked look";
 
