@@ -136,7 +136,11 @@ int main(int argc, char** argv) {
     // Asked for the window but none can open: play the start of the game headless and say what happened.
     const bool fallback = !fe && !o.headless;
     const int64_t defaultFrames = fallback ? static_cast<int64_t>(20.0 / o.frameTime) : 1;
-    if (fallback) std::fprintf(stderr, "island-patrol: no window (%s); running 20 s headless\n", error.c_str());
+    if (fallback) {
+        std::optional<int64_t> frames;
+        const double seconds = RequestedFrames(o, frames) ? frames.value_or(defaultFrames) * o.frameTime : 0;
+        std::fprintf(stderr, "island-patrol: no window (%s); running %.3g s headless\n", error.c_str(), seconds);
+    }
     if (!Start(runner, o, error)) return Fail(error);
     if (o.automation) return RunAutomation(runner, fe.get());
     if (!fe) return RunHeadless(runner, o, defaultFrames);

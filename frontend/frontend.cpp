@@ -50,6 +50,7 @@ std::unique_ptr<Frontend> Frontend::Create(engine::World& world, const FrontendC
         error = "the shaders do not build (see the log)";
         return nullptr;
     }
+    f->input_.gamepad().Start();
     if (config.audio) {
         f->sound_ = SoundPlayer::Open(f->soundNote_);
         if (!f->sound_) engine::log::Warning("Playing without sound: ", f->soundNote_);

@@ -74,12 +74,13 @@ bool InputMapper::Handle(const SDL_Event& e, engine::World& world, const Surface
             }
             return true;
         }
-        default: return false;
+        default: return gamepad_.Handle(e, world);
     }
 }
 
 void InputMapper::ReleaseAll(engine::World& world) {
     if (held_) Up(world, last_);
+    gamepad_.ReleaseAll(world);
 }
 
 const engine::Button* InputMapper::pressedButton() const { return held_ ? pressed_.get() : nullptr; }

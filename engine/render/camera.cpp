@@ -13,21 +13,42 @@ namespace engine {
 
 CullingMask CullingMask::Of(const std::vector<std::string>& layerNames) { return {Layers::MaskOf(layerNames)}; }
 
+namespace {
+
+bool ReadLayerNames(const Value& v, uint32_t& bits, ReadContext& ctx) {
+    std::vector<std::string> names;
+    if (!Codec<std::vector<std::string>>::Read(v, names, ctx)) return false;
+    for (const std::string& n : names)
+        if (Layers::NameToLayer(n) < 0) {
+            ctx.Error("unknown layer \"" + n + "\"");
+            return false;
+        }
+    bits = Layers::MaskOf(names);
+    return true;
+}
+
+}  // namespace
+
 bool Codec<CullingMask>::Read(const Value& v, CullingMask& out, ReadContext& ctx) {
+    uint32_t bits = 0;
     if (v.IsArray()) {
-        std::vector<std::string> names;
-        if (!Codec<std::vector<std::string>>::Read(v, names, ctx)) return false;
-        for (const std::string& n : names)
-            if (Layers::NameToLayer(n) < 0) {
-                ctx.Error("unknown layer \"" + n + "\"");
-                return false;
-            }
-        out = CullingMask::Of(names);
+        if (!ReadLayerNames(v, bits, ctx)) return false;
+        out.bits = bits;
         return true;
     }
-    int64_t bits = 0;
-    if (!ReadWholeNumber(v, bits, ctx)) return false;
-    out.bits = static_cast<uint32_t>(bits);
+    if (v.IsObject()) {
+        const Value* except = v.Find("except");
+        if (!except || v.Size() != 1) {
+            ctx.Error("a culling mask record is {\"except\": [layer names]}");
+            return false;
+        }
+        if (!ReadLayerNames(*except, bits, ctx)) return false;
+        out.bits = ~bits;
+        return true;
+    }
+    int64_t number = 0;
+    if (!ReadWholeNumber(v, number, ctx)) return false;
+    out.bits = static_cast<uint32_t>(number);
     return true;
 }
 

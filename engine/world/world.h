@@ -76,6 +76,10 @@ public:
     bool paused() const { return paused_; }
     /// True while step 12 runs.
     bool InEndOfFrame() const { return time_.inEndOfFrame; }
+    /// The game asks for the session to end (its quit button); whoever runs the frames decides when. Closing
+    /// the window is the model: the application pause, then the end.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
 private:
     void FixedSteps();
@@ -85,6 +89,7 @@ private:
     TimeState time_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<NavWorld> nav_;
     SceneGraph graph_;

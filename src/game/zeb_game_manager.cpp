@@ -6,6 +6,7 @@
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
@@ -254,6 +255,7 @@ void ZEBGameManager::ZoomOutCameraToShowMap() {
         }
         if (stacks) stacks->SetLocalScale(engine::Vec3::Zero());
         if (missionProgressBarsWorldSpace) missionProgressBarsWorldSpace->SetActive(true);
+        DrawMapIcons(true);
     } else {
         if (cameraFollow) {
             cameraFollow->target = player ? &player->transform() : nullptr;
@@ -265,6 +267,18 @@ void ZEBGameManager::ZoomOutCameraToShowMap() {
         if (outline) outline->SetEnabled(false);
         if (stacks) stacks->SetLocalScale(scaleOfStacksParent);
         if (missionProgressBarsWorldSpace) missionProgressBarsWorldSpace->SetActive(false);
+        DrawMapIcons(false);
+    }
+}
+
+void ZEBGameManager::DrawMapIcons(bool shown) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    if (shown) {
+        drawnBeforeMap_ = camera->cullingMask.bits;
+        camera->cullingMask = camera->cullingMask | engine::CullingMask::Of({"MapObjects"});
+    } else {
+        camera->cullingMask.bits = drawnBeforeMap_;
     }
 }
 

@@ -9,6 +9,7 @@
 // "SCENE_TO_LOAD_AFTER_SPLASH_SCREEN" so the next cold start returns there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,4 +69,9 @@ private:
     void SpawnBoat(bool isRespawn);
     void PlaceBoat(bool isRespawn);
     void SendLevelStartEventOnce();
+    /// The map's icons (layer "MapObjects") are drawn only while the map is shown; closing it gives the
+    /// camera back what it drew before (also after the map's icons-only view).
+    void DrawMapIcons(bool shown);
+
+    uint32_t drawnBeforeMap_ = 0;  ///< the main camera's culling mask bits
 };

@@ -114,19 +114,11 @@ void CanvasManager::Initialize() {
             if (ZEBGameManager* gm = ZEBGameManager::Instance()) gm->ResurrectPlayer();
         }, "A", "RV_ResurrectPlayer");
     });
-    auto resumeGame = [=] {
-        gameView();
-        ZEBGameManager* gm = ZEBGameManager::Instance();
-        engine::Time::SetTimeScale(gm ? gm->globalTimescale : 1.0f);
-    };
-    auto pauseIn = [this](CanvasGroup* view) {
-        EnableViewCanvasGroup(view, false, false, nullptr);
-        engine::Time::SetTimeScale(0);
-    };
+    auto resumeGame = [this] { ResumeGame(); };
     Bind(exitCallAlliesView, resumeGame);
-    Bind(openCallAlliesView, [=, this] { pauseIn(View(kCallAlliesView)); });
+    Bind(openCallAlliesView, [this] { PauseIn(View(kCallAlliesView)); });
     Bind(backButtonSettingsView, resumeGame);
-    Bind(openSettingsViewBtn, [=, this] { pauseIn(View("SettingsView")); });
+    Bind(openSettingsViewBtn, [this] { PauseIn(View("SettingsView")); });
     if (ZEBGameManager* gm = ZEBGameManager::Instance(); gm && openCallAlliesView &&
                                                          (gm->activeArea == Area::OpenSeaWater || gm->activeArea == Area::Port))
         openCallAlliesView->object().SetActive(false);
@@ -166,7 +158,8 @@ void CanvasManager::Initialize() {
             engine::log::Warning("No debug panel view in this scene");
     });
     if (debugViewBtn) debugViewBtn->object().SetActive(false);
-    Bind(backButtonDebugView, gameView);
+    // Back to the game running: F1 may have opened the panel over a view that had paused it.
+    Bind(backButtonDebugView, resumeGame);
     Bind(onClaimButton, [=] {
         gameView();
         CallOnInstance("PlayerItems", "OnClaimReward");

@@ -1,11 +1,13 @@
 #include "src/ui/hud.h"
 
 #include "engine/render/camera.h"
+#include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
 #include "engine/world/api.h"
+#include "src/game/scene_context.h"
 #include "src/ui/ui_tweens.h"
 
 using engine::CanvasGroup;
@@ -187,4 +189,16 @@ void Hud::ShowTopPopupWithText(const std::string& topText, const std::string& bo
 
 void Hud::FadeOutTopPopup() {
     if (topPopupCG) FadeGroup(*topPopupCG, 0, 0.2f);
+}
+
+void Hud::PauseIn(engine::CanvasGroup* view) {
+    if (!view) return;  // no view to wait under: the game goes on
+    EnableViewCanvasGroup(view, false, false, nullptr);
+    engine::Time::SetTimeScale(0);
+}
+
+void Hud::ResumeGame() {
+    EnableViewCanvasGroup(View(kGameView), false, false, nullptr);
+    const SceneContext* scene = SceneContext::Instance();
+    engine::Time::SetTimeScale(scene ? scene->globalTimescale : 1.0f);
 }

@@ -78,6 +78,10 @@ public:
 
     void EnableViewCanvasGroup(engine::CanvasGroup* cgToShow, bool setPlayerToControllable, bool setPlayerTo,
                                engine::CanvasGroup* cgToOmit);
+    /// Shows `view` with the game waiting (time scale 0), as the settings and call-allies views do.
+    void PauseIn(engine::CanvasGroup* view);
+    /// Back to the game view with the scene's normal time scale.
+    void ResumeGame();
     void CreateFloatingText(const std::string& text, engine::Transform& location, engine::Color colorText,
                             engine::Transform* parent, float yOffset);
     /// A hit's "-<damage>" (one decimal) in `color` over `at`, `yOffset` above it, on the first view.

@@ -77,7 +77,7 @@ TEST_F(GameStart, DyingOnLandShowsTheDeathViewAndResurrectionStandsANewOfficerWh
     EXPECT_NEAR(session.Field("/HUD/Views/DeathView", "CanvasGroup", "alpha").AsDouble(), 1, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView/CurrencyUiParent", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
-    EXPECT_FALSE(session.Field("/HUD/WeaponsLand/Sword", "Button", "interactable").AsBool());
+    EXPECT_FALSE(session.Field("/HUD/Views/GameView/WeaponsLand/Sword", "Button", "interactable").AsBool());
     EXPECT_EQ(AttributeValue(session.SavedProfile(), "stat_totalDied"), "1");
 
     engine::Value dead = session.Do(R"({"cmd":"find_objects","type":"PlayerController"})").Get("objects");
