@@ -120,6 +120,15 @@ TEST_F(PoiShop, OpeningParksThePlayerAndClearsTheHudAndClosingRestoresTheCameraE
     EXPECT_TRUE(shop->poiVisuals->isUnlockedParticleSystems[0]->IsPlaying());
     EXPECT_FALSE(shop->poiVisuals->isLockedParticleSystems[0]->IsPlaying()) << "an open shop shows no locked look";
 
+    StepOff();
+    Run(0.2);
+    OpenShop();
+    engine::Input::Current().QueueKeyDown(engine::Keys::kBack);
+    Run(0.4);
+    engine::Input::Current().QueueKeyUp(engine::Keys::kBack);
+    EXPECT_FALSE(shop->IsOpen()) << "the back key closes the shop";
+    ExpectShopView(false);
+
     shop->ExitShop();  // a shop that is not open: nothing to undo
     Run(0.3);
     EXPECT_EQ(rig.offset, offset);
