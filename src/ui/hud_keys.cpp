@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/util/log.h"
 #include "engine/world/api.h"
+#include "src/missions/quest_window.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/poi/enter_shop_poi.h"
 #include "src/ui/canvas_manager.h"
@@ -29,6 +30,11 @@ void HudKeys::Back() {
             shop->ExitShop();
             return;
         }
+    // The window's own close button, so a claim still playing keeps it open.
+    if (QuestWindow* quests = engine::FindObjectOfType<QuestWindow>(); quests && quests->IsOpen()) {
+        if (quests->closeBtn) quests->closeBtn->Click();
+        return;
+    }
     Hud* canvas = Hud::Instance();
     if (!canvas || !canvas->activeCg) return;
     engine::CanvasGroup* shown = canvas->activeCg.get();
