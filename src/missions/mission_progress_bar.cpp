@@ -43,13 +43,8 @@ void MissionProgressBar::Init(const std::vector<GameMissionData>& missions) {
         if (segment.pin) segment.pin->object().SetActive(i < missions.size() && missions[i].maxProgress != 0);
     }
     for (const GameMissionData& m : missions) totalProgress += m.maxProgress;
-    if (totalProgress == 0) {
-        // Nothing to scale by: Refresh will say so.
-        pxPerProgress = 0;
-        engine::log::Error("MissionProgressBar: the missions' maxima add up to 0; the bar cannot be laid out");
-        return;
-    }
-    pxPerProgress = static_cast<float>(maxSlidersWidth) / static_cast<float>(totalProgress);
+    // Without maxima there is nothing to scale by: the bar lies flat, and Refresh says why.
+    pxPerProgress = totalProgress > 0 ? static_cast<float>(maxSlidersWidth) / static_cast<float>(totalProgress) : 0;
     totalWith = 0;
     for (ProgSliderComponent& segment : sliderComponents) {
         const float width = pxPerProgress * static_cast<float>(segment.missionData.maxProgress);

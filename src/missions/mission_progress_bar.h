@@ -40,7 +40,7 @@ public:
     void OnStart() override;
 
     /// Segment i shows mission i; segments without a mission, or with a maximum of 0, hide their pin. Missions
-    /// whose maxima add up to 0 leave the bar unscaled (logged), as Refresh then reports.
+    /// whose maxima add up to 0 leave the bar flat and unscaled, which Refresh then reports.
     void Init(const std::vector<GameMissionData>& missions);
     void Refresh(const std::vector<GameMissionData>& missions);
 
