@@ -4,6 +4,7 @@
 
 #include "engine/data/key_value_store.h"
 #include "engine/tween/tween.h"
+#include "engine/util/first_where.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
 #include "engine/world/api.h"
@@ -225,30 +226,20 @@ void MissionManager::UpdateGameQuest(GameQuestData* gqd, int progressAdded) {
     gqd->Progress = std::max(gqd->Progress, 0);
 }
 
-namespace {
-
-template <class Pred>
-GameQuestData* FirstQuest(std::vector<GameQuestData>& list, Pred pred) {
-    auto it = std::find_if(list.begin(), list.end(), pred);
-    return it == list.end() ? nullptr : &*it;
-}
-
-}  // namespace
-
 GameQuestData* MissionManager::GetGameQuestById(std::string_view qId) {
-    return FirstQuest(activeQuests, [&](const GameQuestData& q) { return q.Id == qId; });
+    return engine::FirstWhere(activeQuests, [&](const GameQuestData& q) { return q.Id == qId; });
 }
 
 GameQuestData* MissionManager::GetGameQuestByNpcTarget(std::string_view qTarget) {
-    return FirstQuest(activeQuests, [&](const GameQuestData& q) { return q.NpcId && *q.NpcId == qTarget; });
+    return engine::FirstWhere(activeQuests, [&](const GameQuestData& q) { return q.NpcId && *q.NpcId == qTarget; });
 }
 
 GameQuestData* MissionManager::GetGameQuestByAttribute(std::string_view qAttr) {
-    return FirstQuest(activeQuests, [&](const GameQuestData& q) { return q.AttributeId && *q.AttributeId == qAttr; });
+    return engine::FirstWhere(activeQuests, [&](const GameQuestData& q) { return q.AttributeId && *q.AttributeId == qAttr; });
 }
 
 GameQuestData* MissionManager::GetGameQuestByType(QuestType qType) {
-    return FirstQuest(activeQuests, [&](const GameQuestData& q) { return q.Type == qType; });
+    return engine::FirstWhere(activeQuests, [&](const GameQuestData& q) { return q.Type == qType; });
 }
 
 // ---- area missions
@@ -315,17 +306,14 @@ void MissionManager::UpdateGameMission(const std::string& areaId, const std::str
 }
 
 std::vector<GameMissionData>* MissionManager::GetMissionsForArea(std::string_view areaId) {
-    auto it = std::find_if(gameMissions.begin(), gameMissions.end(),
-                           [&](const AreaMissionData& a) { return a.areaId == areaId; });
-    return it == gameMissions.end() ? nullptr : &it->missionData;
+    AreaMissionData* area = engine::FirstWhere(gameMissions, [&](const AreaMissionData& a) { return a.areaId == areaId; });
+    return area ? &area->missionData : nullptr;
 }
 
 GameMissionData* MissionManager::GetGameMission(std::string_view areaId, std::string_view missionId) {
     std::vector<GameMissionData>* missions = GetMissionsForArea(areaId);
-    if (!missions) return nullptr;
-    auto it = std::find_if(missions->begin(), missions->end(),
-                           [&](const GameMissionData& m) { return m.missionId == missionId; });
-    return it == missions->end() ? nullptr : &*it;
+    return missions ? engine::FirstWhere(*missions, [&](const GameMissionData& m) { return m.missionId == missionId; })
+                    : nullptr;
 }
 
 bool MissionManager::IsCROKayForTransition() { return CurrentAreaProgress().IsClearedForTransition(); }

@@ -30,6 +30,13 @@ inline GameQuestData Quest(std::string id, QuestType type, int target, float rew
     return q;
 }
 
+/// `q` at its target, completed: ready to be claimed.
+inline GameQuestData Completed(GameQuestData q) {
+    q.Progress = q.Target;
+    q.isCompleted = true;
+    return q;
+}
+
 class IslandTest : public ::testing::Test {
 protected:
     /// Starts "HcGame_LVL1" on the test's save (again: a restart) and lets its first quests be drawn.

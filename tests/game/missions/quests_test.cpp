@@ -23,6 +23,7 @@
 
 namespace {
 
+using missionstest::Completed;
 using missionstest::Quest;
 
 class Quests : public missionstest::IslandTest {
@@ -128,10 +129,7 @@ TEST_F(Quests, AClaimPaysTheRewardOnceDoubledThroughTheVideo) {
                           Case{"cash doubled", QuestRewardType::Cash, 250, true, 50, 0},
                           Case{"experience", QuestRewardType::Xp, 37.9f, false, 0, 37}}) {
         SCOPED_TRACE(c.name);
-        GameQuestData done = Quest("done", QuestType::Kill, 5, c.reward, c.type);
-        done.Progress = 5;
-        done.isCompleted = true;
-        Hold({done, Quest("hit", QuestType::Hit, 9), Quest("dmg", QuestType::Damage, 90)}, kFourKinds);
+        Hold({Completed(Quest("done", QuestType::Kill, 5, c.reward, c.type)), Quest("hit", QuestType::Hit, 9), Quest("dmg", QuestType::Damage, 90)}, kFourKinds);
         Missions().ShowQuestWindow();
         Run(0.3);
         PlayerProfile& profile = *PlayerProfile::Instance();
@@ -152,10 +150,9 @@ TEST_F(Quests, AClaimPaysTheRewardOnceDoubledThroughTheVideo) {
 }
 
 TEST_F(Quests, AClaimedSlotRefillsWithAKindNeitherActiveNorTheClaimedOne) {
-    GameQuestData done = Quest("hit_a", QuestType::Hit, 5);
-    done.Progress = 5;
-    done.isCompleted = true;
-    Hold({done, Quest("dmg_a", QuestType::Damage, 50), Quest("kill_a", QuestType::Kill, 3)}, kFourKinds);
+    Hold({Completed(Quest("hit_a", QuestType::Hit, 5)), Quest("dmg_a", QuestType::Damage, 50),
+          Quest("kill_a", QuestType::Kill, 3)},
+         kFourKinds);
     Missions().ShowQuestWindow();
     Run(0.3);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0) << "the window pauses the game";
@@ -214,10 +211,9 @@ TEST_F(Quests, QuestsAndTheirProgressSurviveARestartAndACompletedOneRaisesTheAle
 }
 
 TEST_F(Quests, AClaimThatARestartCutShortIsNotPaidAgainAndItsSlotIsRefilled) {
-    GameQuestData done = Quest("hit_a", QuestType::Hit, 5);
-    done.Progress = 5;
-    done.isCompleted = true;
-    Hold({done, Quest("dmg_a", QuestType::Damage, 50), Quest("kill_a", QuestType::Kill, 3)}, kFourKinds);
+    Hold({Completed(Quest("hit_a", QuestType::Hit, 5)), Quest("dmg_a", QuestType::Damage, 50),
+          Quest("kill_a", QuestType::Kill, 3)},
+         kFourKinds);
     Missions().ShowQuestWindow();
     Run(0.3);
     ASSERT_TRUE(Row(0).claimRegular->Click());
