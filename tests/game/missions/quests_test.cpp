@@ -236,3 +236,30 @@ TEST_F(Quests, ASavedListThatDoesNotParseIsKeptAsideAndAFreshSetIsDrawn) {
     EXPECT_EQ(Missions().activeQuests.size(), 3u);
     EXPECT_NE(Saved("missionData").find(Missions().activeQuests[0].Id), std::string::npos);
 }
+
+TEST_F(Quests, QuestsAreFoundByIdByTheirTargetInTheActiveAreaAndByAttribute) {
+    GameQuestData boss = Quest("boss", QuestType::Boss, 2), elsewhere = Quest("far", QuestType::Boss, 2);
+    boss.NpcId = "bossArea1";
+    boss.TargetArea = Area::Area1;
+    elsewhere.NpcId = "bossArea2";
+    elsewhere.TargetArea = Area::Area2;
+    GameQuestData trained = Quest("trained", QuestType::Upgrade, 3);
+    trained.AttributeId = "damage";
+    Hold({boss, elsewhere, trained});
+    EXPECT_EQ(Missions().GetGameQuestById("far"), &Missions().activeQuests[1]);
+    EXPECT_EQ(Missions().GetGameQuestByNpcTarget("bossArea1"), &Missions().activeQuests[0]);
+    EXPECT_EQ(Missions().GetGameQuestByAttribute("damage"), &Missions().activeQuests[2]);
+    EXPECT_EQ(Missions().GetGameQuestByType(QuestType::Kill), nullptr);
+
+    Missions().AddToQuestProgress(std::string("bossArea1"), 1, QuestType::Boss);
+    Missions().AddToQuestProgress(std::string("bossArea2"), 1, QuestType::Boss);
+    EXPECT_EQ(Missions().activeQuests[0].Progress, 1) << "a boss of the island";
+    EXPECT_EQ(Missions().activeQuests[1].Progress, 0) << "not on this island";
+    Missions().AddToQuestProgress(std::string("bossArea2"), 1, QuestType::Any);
+    EXPECT_EQ(Missions().activeQuests[1].Progress, 1) << "by target alone";
+    Missions().AddToQuestProgress(std::string("far"), 5);
+    EXPECT_EQ(Missions().activeQuests[1].Progress, 2) << "by id, up to the target";
+    EXPECT_TRUE(Missions().activeQuests[1].isCompleted);
+    Missions().AddToQuestProgress(std::string("damage"), 2, true);
+    EXPECT_EQ(Missions().activeQuests[2].Progress, 2) << "by attribute";
+}
