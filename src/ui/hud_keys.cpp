@@ -24,6 +24,15 @@ void HudKeys::OnUpdate() {
     if (input.GetKeyDown(engine::Keys::kGamepadRightShoulder)) ChooseWeapon(1);
 }
 
+namespace {
+
+QuestWindow* OpenQuestWindow() {
+    QuestWindow* quests = engine::FindObjectOfType<QuestWindow>();
+    return quests && quests->IsOpen() ? quests : nullptr;
+}
+
+}  // namespace
+
 void HudKeys::Back() {
     for (EnterShopPoi* shop : engine::FindObjectsOfType<EnterShopPoi>())
         if (shop->IsOpen()) {
@@ -31,7 +40,7 @@ void HudKeys::Back() {
             return;
         }
     // The window's own close button, so a claim still playing keeps it open.
-    if (QuestWindow* quests = engine::FindObjectOfType<QuestWindow>(); quests && quests->IsOpen()) {
+    if (QuestWindow* quests = OpenQuestWindow()) {
         if (quests->closeBtn) quests->closeBtn->Click();
         return;
     }
@@ -48,7 +57,8 @@ void HudKeys::Back() {
 
 void HudKeys::TogglePause() {
     Hud* canvas = Hud::Instance();
-    if (!canvas || !pauseView) return;
+    // The quest window pauses the game itself and lies over the views.
+    if (!canvas || !pauseView || OpenQuestWindow()) return;
     if (pauseView->IsShown())
         pauseView->Resume();
     else if (canvas->activeCg.get() == canvas->View(Hud::kGameView))

@@ -4,7 +4,8 @@
 //   close button; with a dialog or view up, presses its
 //   way out, the first of `backButtons` that lies in the shown view and can be clicked (a view without one,
 //   such as the death view, stays); with the game view up, opens the pause view.
-// - A gamepad's Start: opens the pause view over the game view, or resumes from it.
+// - A gamepad's Start: opens the pause view over the game view, or resumes from it; nothing while the quest
+//   window is open.
 // - A gamepad's left and right shoulder: the HUD's first and second weapon button, as a tap would.
 // The stick and the debug key are the front end's and the engine's (input.h, frontend/input_mapper.h).
 #pragma once

@@ -185,7 +185,10 @@ TEST_F(Quests, TheHudButtonOpensTheWindowAndTheBackKeyClosesIt) {
     EXPECT_EQ(Row(0).titleDescLabel->text, Missions().activeQuests[0].Desc);
     EXPECT_EQ(Row(1).questProgValueLabel->text, "0 / " + std::to_string(Missions().activeQuests[1].Target));
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
-    gametest::At<HudKeys>("/HUD")->Back();
+    HudKeys& keys = *gametest::At<HudKeys>("/HUD");
+    keys.TogglePause();
+    EXPECT_FALSE(keys.pauseView->IsShown()) << "no pause view under the quest window";
+    keys.Back();
     EXPECT_FALSE(Window().IsOpen());
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
     Run(0.6);
