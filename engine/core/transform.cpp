@@ -1,5 +1,8 @@
 #include "engine/core/transform.h"
 
+#include <cassert>
+#include <cmath>
+
 #include "engine/core/registry.h"
 #include "engine/core/scene_graph.h"
 #include "engine/util/log.h"
@@ -39,17 +42,29 @@ void Transform::Refresh() const {
     dirty_ = false;
 }
 
+namespace {
+
+// Readers refuse what cannot be held, so a placement that is not finite is a fault of the code that computed
+// it; caught here in debug builds, where it enters, before it spreads to everything that follows the object.
+[[maybe_unused]] bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+[[maybe_unused]] bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+}  // namespace
+
 void Transform::SetLocalPosition(Vec3 p) {
+    assert(Finite(p) && "a transform's position must stay finite");
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat r) {
+    assert(Finite(r) && "a transform's rotation must stay finite");
     localRotation_ = r.Normalized();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
+    assert(Finite(s) && "a transform's scale must stay finite");
     localScale_ = s;
     MarkDirty();
 }

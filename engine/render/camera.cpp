@@ -25,10 +25,7 @@ bool Codec<CullingMask>::Read(const Value& v, CullingMask& out, ReadContext& ctx
         out = CullingMask::Of(names);
         return true;
     }
-    int64_t bits = 0;
-    if (!ReadWholeNumber(v, bits, ctx)) return false;
-    out.bits = static_cast<uint32_t>(bits);
-    return true;
+    return Codec<uint32_t>::Read(v, out.bits, ctx);
 }
 
 void Camera::Reflect(ClassBuilder<Camera>& c) {
