@@ -10,13 +10,19 @@ namespace {
 // 2^63: the first double past the int64 range (it is exact, and so is -2^63, the lowest int64).
 constexpr double kTwo63 = 9223372036854775808.0;
 
-std::string RangeText(double min, double max) { return ShortestDouble(min) + " to " + ShortestDouble(max); }
+// Whole numbers of up to 16 digits in full ("1000000", not "1e+06"); others in their shortest form.
+std::string DoubleText(double d) {
+    if (std::trunc(d) == d && std::fabs(d) < 1e16) return std::to_string(static_cast<int64_t>(d));
+    return ShortestDouble(d);
+}
+
+std::string RangeText(double min, double max) { return DoubleText(min) + " to " + DoubleText(max); }
 
 }  // namespace
 
 std::string NumberText(const Value& v) {
     if (v.IsInt()) return std::to_string(v.AsInt());
-    if (v.IsNumber()) return ShortestDouble(v.AsDouble());
+    if (v.IsNumber()) return DoubleText(v.AsDouble());
     return v.TypeName();
 }
 

@@ -26,7 +26,7 @@ struct NumberRange {
     double max = std::numeric_limits<double>::max();
 };
 
-/// A number quoted in a refusal: whole numbers exactly, others in their shortest form ("1e+39", "inf").
+/// A number quoted in a refusal: whole numbers below 1e16 in full, others in their shortest form ("1e+39", "inf").
 std::string NumberText(const Value& v);
 
 /// A whole number within [min, max].

@@ -10,10 +10,11 @@
 namespace engine {
 
 void Transform::Reflect(ClassBuilder<Transform>& c) {
-    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+    constexpr NumberRange r = kPlacementRange;
+    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition).Range(r.min, r.max)
         .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
-        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
-        .Property("position", &Transform::position, &Transform::SetPosition)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale).Range(r.min, r.max)
+        .Property("position", &Transform::position, &Transform::SetPosition).Range(r.min, r.max)
         .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles);
 }
 ENGINE_REGISTER(Transform, "Transform");

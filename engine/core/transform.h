@@ -4,9 +4,13 @@
 // change marks the subtree dirty. `worldVersion()` increases whenever the world placement may have changed,
 // so systems (physics, renderer) can skip unchanged objects. World scale is the product of local scales
 // (rotation shear ignored), which is what collider sizes follow.
+//
+// Positions and scales read from outside (data, automation) lie within kPlacementRange per component, so the
+// world placements computed from them stay finite; the setters assert finite values in debug builds.
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/numbers.h"
 #include "engine/math/quat.h"
 
 namespace engine {
@@ -17,6 +21,7 @@ class ClassBuilder;
 class Transform final : public Component {
 public:
     static void Reflect(ClassBuilder<Transform>& c);
+    static constexpr NumberRange kPlacementRange{-1e6, 1e6};  ///< m (and scale factor), per component
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }

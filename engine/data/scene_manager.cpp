@@ -138,13 +138,21 @@ struct SceneManager::Builder : ReferenceResolver {
         }
     }
 
+    /// A placement key's vector, within the transform's placement range.
+    static bool ReadPlacement(const Value& v, Vec3& out, ReadContext& ctx) {
+        std::string problem;
+        if (NumbersWithin(v, Transform::kPlacementRange, problem)) return Codec<Vec3>::Read(v, out, ctx);
+        ctx.Error(problem);
+        return false;
+    }
+
     void ApplyTransformKeys(SceneObject& o, const Value& desc) {
         ReadContext ctx = Context(o);
         Transform& t = o.transform();
         if (const Value* v = desc.Find("position")) {
             ctx.field = "position";
             Vec3 p;
-            if (Codec<Vec3>::Read(*v, p, ctx)) t.SetLocalPosition(p);
+            if (ReadPlacement(*v, p, ctx)) t.SetLocalPosition(p);
         }
         if (const Value* v = desc.Find("rotation")) {
             ctx.field = "rotation";
@@ -154,7 +162,7 @@ struct SceneManager::Builder : ReferenceResolver {
         if (const Value* v = desc.Find("scale")) {
             ctx.field = "scale";
             Vec3 s;
-            if (Codec<Vec3>::Read(*v, s, ctx)) t.SetLocalScale(s);
+            if (ReadPlacement(*v, s, ctx)) t.SetLocalScale(s);
         }
     }
 

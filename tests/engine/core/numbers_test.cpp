@@ -54,7 +54,7 @@ TEST_F(Numbers_, ValuesATypeCannotHoldAreRefusedNamingTheFieldAndChangeNothing) 
     };
     const Case cases[] = {
         {R"({"level": 2147483648})", "field \"level\": expected a whole number from -2147483648 to 2147483647, got 2147483648"},
-        {R"({"level": 1e10})", "got 1e+10"},
+        {R"({"level": 1e10})", "got 10000000000"},
         {R"({"level": -2147483649})", "got -2147483649"},
         {R"({"level": 1.5})", "expected a whole number, got 1.5"},
         {R"({"big": 1e308})", "field \"big\": expected a whole number from -9223372036854775808"},
