@@ -48,30 +48,16 @@ void PrintSummary(app::Runner& runner, const app::Options& o) {
                 o.seed);
 }
 
-/// The frames --frames or --seconds ask for; none when neither is given.
-bool RequestedFrames(const app::Options& o, std::optional<int64_t>& frames) {
-    frames = o.frames;
-    if (!o.seconds) return true;
-    int64_t n = 0;
-    if (!app::FramesForSeconds(*o.seconds, o.frameTime, n)) return false;
-    frames = n;
-    return true;
-}
-
 /// `defaultFrames` when the command line names no length.
 int RunHeadless(app::Runner& runner, const app::Options& o, int64_t defaultFrames) {
-    std::optional<int64_t> frames;
-    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
-    runner.Step(frames.value_or(defaultFrames));
+    runner.Step(o.frames.value_or(defaultFrames));
     PrintSummary(runner, o);
     return 0;
 }
 
 int RunScreenshot(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
-    std::optional<int64_t> frames;
-    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
     std::string error;
-    if (!app::RunScreenshot(runner, fe, frames.value_or(1), o.screenshot, error)) return Fail(error);
+    if (!app::RunScreenshot(runner, fe, o.frames.value_or(1), o.screenshot, error)) return Fail(error);
     PrintSummary(runner, o);
     std::printf("screenshot: %s (%dx%d)\n", o.screenshot.c_str(), fe.window().drawableWidth(),
                 fe.window().drawableHeight());
@@ -79,9 +65,7 @@ int RunScreenshot(app::Runner& runner, frontend::Frontend& fe, const app::Option
 }
 
 int RunWindow(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
-    std::optional<int64_t> frames;
-    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
-    app::RunWindow(runner, fe, frames);
+    app::RunWindow(runner, fe, o.frames);
     PrintSummary(runner, o);
     return 0;
 }

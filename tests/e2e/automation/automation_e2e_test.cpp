@@ -312,6 +312,8 @@ TEST_F(GameBinary, ExitCodesTellWhatWentWrong) {
         {Args({"--frames", "many"}), 2, "--frames needs a whole number"},
         {Args({"--automation", "--frames", "3"}), 2, "use the \"step\" command"},
         {Args({"--what"}), 2, "unknown argument \"--what\""},
+        {Args({"--seconds", "1e308", "--save-dir", (dir / "untouched").string()}, false), 2,
+         "--seconds 1e+308 is more frames than a run can have"},
     };
     for (const Case& c : cases) {
         RunResult r = Run(c.args);
@@ -319,6 +321,7 @@ TEST_F(GameBinary, ExitCodesTellWhatWentWrong) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << "failures print nothing on stdout";
     }
+    EXPECT_FALSE(fs::exists(dir / "untouched")) << "a bad command line is refused before the store opens";
     RunResult help = Run({IP_GAME_BINARY, "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: island-patrol", 0), 0u) << help.out;
