@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/data/json.h"
+#include "engine/data/key_value_store.h"
 
 namespace app {
 namespace {
@@ -118,6 +119,12 @@ Automation::Automation(Runner& runner) : runner_(runner) {
     });
     Register("quit", [this](const Request&) {
         RequestQuit();
+        // The session ends either way; a store that cannot save says so in the reply (and in the exit code).
+        engine::KeyValueStore& store = runner_.world().store();
+        const size_t pending = store.PendingChanges();
+        if (!store.Save())
+            throw CommandError("cannot save (" + store.SaveFailure() + "): " + std::to_string(pending) +
+                               " changes are not saved and will be lost");
         return Value();
     });
 }

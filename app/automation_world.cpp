@@ -112,6 +112,15 @@ Value StoreSet(const Request& req, engine::KeyValueStore& store) {
     return StoreEntry(store, key);
 }
 
+/// Whether the store saves: the reason and the notice the window shows while it does not.
+Value StoreStatus(const engine::KeyValueStore& store) {
+    const std::string& failure = store.SaveFailure();
+    return Value::Object{{"saving", failure.empty()},
+                         {"failure", failure.empty() ? Value() : Value(failure)},
+                         {"notice", failure.empty() ? Value() : Value("Cannot save: " + failure)},
+                         {"pending", static_cast<int64_t>(store.PendingChanges())}};
+}
+
 Value LogSince(const Request& req) {
     uint64_t mark = req.Has("mark") ? static_cast<uint64_t>(req.Int("mark", 0)) : 0;
     engine::LogLevel least = engine::LogLevel::Info;
@@ -188,6 +197,7 @@ void RegisterWorldCommands(Automation& a) {
         for (const std::string& k : store.Keys()) keys.PushBack(k);
         return Value::Object{{"keys", std::move(keys)}};
     });
+    a.Register("store_status", [&store](const Request&) { return StoreStatus(store); });
     a.Register("log_mark", [](const Request&) { return Value(Value::Object{{"mark", engine::log::Mark()}}); });
     a.Register("log_since", LogSince);
 }

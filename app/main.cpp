@@ -5,7 +5,12 @@
 // why on stderr and goes on headless. --screenshot draws without a display (the offscreen driver).
 //
 // Exit codes: 0 done; 1 the game could not start (data or save folder unusable, scene refused, no OpenGL for
-// a screenshot) or the screenshot could not be written; 2 bad command line.
+// a screenshot) or the screenshot could not be written; 2 bad command line; 3 the game ran, but at the end
+// the store could not save everything (a full disk, a read-only save folder): the unsaved changes are lost,
+// and stderr says how many and why.
+//
+// A file-size limit (ulimit -f) does not kill the game: SIGXFSZ is ignored, so the write fails and is reported
+// like a full disk.
 #include <unistd.h>
 
 #include <csignal>
@@ -23,6 +28,8 @@
 #include "engine/data/scene_manager.h"
 
 namespace {
+
+constexpr int kExitNotSaved = 3;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "island-patrol: %s\n", message.c_str());
@@ -48,11 +55,21 @@ void PrintSummary(app::Runner& runner, const app::Options& o) {
                 o.seed);
 }
 
+/// The last commit of a run that started; `code` unless it fails, and then kExitNotSaved with the reason.
+int SaveAtExit(app::Runner& runner, int code) {
+    engine::KeyValueStore& store = runner.world().store();
+    const size_t pending = store.PendingChanges();
+    if (store.Save()) return code;
+    std::fprintf(stderr, "island-patrol: cannot save (%s): %zu changes are not saved and will be lost\n",
+                 store.SaveFailure().empty() ? "no store file" : store.SaveFailure().c_str(), pending);
+    return kExitNotSaved;
+}
+
 /// `defaultFrames` when the command line names no length.
 int RunHeadless(app::Runner& runner, const app::Options& o, int64_t defaultFrames) {
     runner.Step(o.frames.value_or(defaultFrames));
     PrintSummary(runner, o);
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 int RunScreenshot(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
@@ -61,13 +78,13 @@ int RunScreenshot(app::Runner& runner, frontend::Frontend& fe, const app::Option
     PrintSummary(runner, o);
     std::printf("screenshot: %s (%dx%d)\n", o.screenshot.c_str(), fe.window().drawableWidth(),
                 fe.window().drawableHeight());
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 int RunWindow(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
     app::RunWindow(runner, fe, o.frames);
     PrintSummary(runner, o);
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 /// The front end when this run wants one and a display (or, for screenshots, the offscreen driver) gives it.
@@ -97,12 +114,13 @@ int RunAutomation(app::Runner& runner, frontend::Frontend* fe) {
     if (fe) app::AttachFrontend(runner, *fe, {.input = false, .pauseOnFocusLoss = false});
     automation.Serve(std::cin, replies);
     std::fclose(replies);
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);
     app::ParseResult parsed = app::ParseCommandLine({argv + 1, argv + argc}, app::Environment::FromProcess());
     if (!parsed.ok()) {
         std::fprintf(stderr, "island-patrol: %s (see --help)\n", parsed.error.c_str());

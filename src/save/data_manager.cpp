@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/api.h"
 #include "engine/data/compression.h"
 #include "engine/data/key_value_store.h"
+#include "engine/util/files.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 
@@ -83,12 +83,17 @@ bool DataManager::DataExists(std::string_view baseDir, std::string_view fileName
 }
 
 std::optional<std::string> DataManager::ReadJsonToString(std::string_view directory, std::string_view fileName) {
-    if (!DataExists(directory, fileName)) return std::nullopt;
-    std::ifstream in(GetFullPath(directory) / fileName, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (!in) return std::nullopt;
-    return s.str();
+    fs::path dir = GetFullPath(directory);
+    if (dir.empty()) return std::nullopt;
+    return ReadSaveFile(dir / fileName);
+}
+
+std::optional<std::string> DataManager::ReadSaveFile(const fs::path& path) {
+    std::string text, problem;
+    const engine::FileFault fault = engine::ReadWholeFile(path.string(), text, problem);
+    if (fault == engine::FileFault::None) return text;
+    if (fault != engine::FileFault::Missing) engine::log::Error("DataManager: ", path.string(), " ", problem);
+    return std::nullopt;
 }
 
 void DataManager::DeleteFile(std::string_view directory, std::string_view fileName) {
@@ -125,10 +130,7 @@ std::vector<std::string> DataManager::GetJsonStringsFromAllFiles(std::string_vie
     std::vector<std::string> texts;
     for (const fs::path& p : GetAllFilesContent(directory)) {
         if (p.extension().string().find("json") == std::string::npos) continue;
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        texts.push_back(s.str());
+        if (std::optional<std::string> text = ReadSaveFile(p)) texts.push_back(std::move(*text));
     }
     return texts;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/automation.h"
@@ -16,6 +17,7 @@
 #include "engine/time/time.h"
 #include "engine/util/datetime.h"
 #include "engine/util/log.h"
+#include "support/fault_vfs.h"
 
 using engine::Value;
 
@@ -485,6 +487,44 @@ TEST_F(AutomationTest, StoreKeepsEachKeysType) {
     EXPECT_FALSE(gone.Get("exists").AsBool());
     EXPECT_TRUE(gone.Get("value").IsNull());
     EXPECT_FALSE(runner.world().store().HasKey("k"));
+}
+
+TEST_F(AutomationTest, AStoreThatCannotSaveKeepsItsChangesSaysWhyAndQuitReportsIt) {
+    const auto dir = std::filesystem::temp_directory_path() / "ip-automation-disk-full";
+    std::filesystem::remove_all(dir);
+    test::FaultVfs vfs;
+    engine::KeyValueStore& store = runner.world().store();
+    ASSERT_TRUE(store.Open((dir / "store.db").string()));
+    engine::LogCapture quiet;
+    Value status = Ok(R"({"cmd": "store_status"})");
+    EXPECT_EQ(status.Get("saving"), Value(true));
+    EXPECT_TRUE(status.Get("notice").IsNull());
+
+    vfs.writeError = SQLITE_FULL;
+    for (int i = 0; i < 40; ++i) {
+        Ok(R"({"cmd": "store_set", "key": "k)" + std::to_string(i) + R"(", "value": )" + std::to_string(i) + "}");
+        Ok(R"({"cmd": "step"})");
+    }
+    status = Ok(R"({"cmd": "store_status"})");
+    EXPECT_EQ(status.Get("saving"), Value(false));
+    EXPECT_EQ(status.Get("failure"), Value("disk full"));
+    EXPECT_EQ(status.Get("notice"), Value("Cannot save: disk full"));
+    EXPECT_EQ(status.Get("pending"), Value(40));
+    EXPECT_EQ(Ok(R"({"cmd": "store_get", "key": "k39"})").Get("value"), Value(39)) << "readers see every write";
+
+    // The session ends, and the reply says what is lost.
+    EXPECT_NE(Error(R"({"cmd": "quit"})").find("cannot save (disk full): 40 changes are not saved and will be lost"),
+              std::string::npos);
+    EXPECT_TRUE(automation.quitRequested());
+
+    // Space again before the end: nothing was lost after all.
+    vfs.writeError = SQLITE_OK;
+    EXPECT_TRUE(store.Save());
+    store.Close();
+    ASSERT_TRUE(store.Open((dir / "store.db").string()));
+    EXPECT_EQ(store.Keys().size(), 40u);
+    store.Close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AutomationTest, ReadsLogLinesSinceAMark) {

@@ -54,6 +54,14 @@ TEST_F(DataManagerFiles, RecordsGoToFilesUnderTheSaveFolder) {
     EXPECT_FALSE(DataManager::ReadJsonToString("progress", "a.json").has_value());
 }
 
+TEST_F(DataManagerFiles, AFileThatIsNoFileReadsAsNoRecordWithAnErrorLine) {
+    std::filesystem::create_directories(DataManager::GetFullPath("progress") / "a.json");
+    engine::LogCapture log;
+    EXPECT_FALSE(DataManager::LoadDataFromDisk<AreaProgress>("progress", "a.json").has_value());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "a.json is a directory, not a file"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(DataManager::GetFullPath("progress") / "a.json")) << "left as it is";
+}
+
 TEST_F(DataManagerFiles, FolderListingsAreOldestFirstAndJsonOnlyWhenAsked) {
     DataManager::SaveDataToDisk(AreaProgress{"z", "", 1, 10, 100, false}, "list", "z.json");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
