@@ -45,28 +45,43 @@ void Transform::Refresh() const {
 
 namespace {
 
-// Readers refuse what cannot be held, so a placement that is not finite is a fault of the code that computed
-// it; caught here in debug builds, where it enters, before it spreads to everything that follows the object.
-[[maybe_unused]] bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-[[maybe_unused]] bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+// Readers refuse what cannot be held, so a NaN here is a fault of the code that computed it: caught in debug
+// builds, where it enters, before it spreads to everything that follows the object; in release the component
+// keeps its value. A runaway value (a speed far beyond any sound one, say) is held at the limit instead of
+// overflowing into infinities, which would turn into NaNs further on. Both are logged once per run.
+float Kept(float wanted, float old, float limit, const Transform& t, const char* what) {
+    static bool warned = false;
+    const bool nan = std::isnan(wanted);
+    assert(!nan && "a transform's placement must stay a number");
+    if (!nan && std::fabs(wanted) <= limit) return wanted;
+    if (!warned)
+        log::Error(t.object().Path(), ": ", what, " component ", wanted, nan ? " refused" : " held at the limit ",
+                   nan ? "" : std::to_string(limit), " (further ones are not logged)");
+    warned = true;
+    return nan ? old : std::copysign(limit, wanted);
+}
+
+Vec3 Kept(Vec3 wanted, Vec3 old, float limit, const Transform& t, const char* what) {
+    return {Kept(wanted.x, old.x, limit, t, what), Kept(wanted.y, old.y, limit, t, what),
+            Kept(wanted.z, old.z, limit, t, what)};
+}
 
 }  // namespace
 
 void Transform::SetLocalPosition(Vec3 p) {
-    assert(Finite(p) && "a transform's position must stay finite");
-    localPosition_ = p;
+    localPosition_ = Kept(p, localPosition_, kMaxCoordinate, *this, "position");
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat r) {
-    assert(Finite(r) && "a transform's rotation must stay finite");
-    localRotation_ = r.Normalized();
+    const bool nan = std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.z) || std::isnan(r.w);
+    assert(!nan && "a transform's rotation must stay a number");
+    if (!nan && std::isfinite(r.x + r.y + r.z + r.w)) localRotation_ = r.Normalized();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
-    assert(Finite(s) && "a transform's scale must stay finite");
-    localScale_ = s;
+    localScale_ = Kept(s, localScale_, kMaxScale, *this, "scale");
     MarkDirty();
 }
 

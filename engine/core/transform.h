@@ -5,8 +5,9 @@
 // so systems (physics, renderer) can skip unchanged objects. World scale is the product of local scales
 // (rotation shear ignored), which is what collider sizes follow.
 //
-// Positions and scales read from outside (data, automation) lie within kPlacementRange per component, so the
-// world placements computed from them stay finite; the setters assert finite values in debug builds.
+// Positions and scales read from outside (data, automation) lie within kPlacementRange per component. What code
+// sets is held within kMaxCoordinate (positions) and kMaxScale, so a runaway value stops at the limit instead
+// of overflowing; a NaN asserts in debug builds and is ignored in release (each logged once per run).
 #pragma once
 
 #include "engine/core/component.h"
@@ -22,6 +23,8 @@ class Transform final : public Component {
 public:
     static void Reflect(ClassBuilder<Transform>& c);
     static constexpr NumberRange kPlacementRange{-1e6, 1e6};  ///< m (and scale factor), per component
+    static constexpr float kMaxCoordinate = 1e9f;             ///< m, per component, either way
+    static constexpr float kMaxScale = 1e6f;                  ///< per component, either way
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
