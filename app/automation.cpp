@@ -2,7 +2,7 @@
 
 #include "app/runner.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/json.h"
 #include "engine/data/key_value_store.h"
 

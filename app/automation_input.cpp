@@ -3,8 +3,8 @@
 // engine::Screen reports the size (1080 x 1920 headless, the window's drawable size with a window).
 #include "app/automation.h"
 #include "app/runner.h"
-#include "engine/core/api.h"
-#include "engine/core/world.h"
+#include "engine/world/api.h"
+#include "engine/world/world.h"
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/ui/button.h"

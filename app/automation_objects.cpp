@@ -6,7 +6,7 @@
 
 #include "app/automation.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/util/log.h"
 
 namespace app {

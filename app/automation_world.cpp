@@ -1,7 +1,7 @@
 // Core automation commands about the world as a whole: scenes, frames, clocks, pause, the store and the log.
 #include "app/automation.h"
 #include "app/runner.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/datetime.h"

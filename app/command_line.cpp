@@ -90,7 +90,8 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { return ApplyText(o.scene, "--scene", v); }},
     {"--frames", "N", "frames to run before the summary (default 1; in the window: until it is closed)", ApplyFrames},
     {"--seconds", "S", "seconds of frame time to run: ceil(S / frame time) frames", ApplySeconds},
-    {"--frame-time", "S", "seconds per headless frame (default 1/30)", ApplyFrameTime},
+    {"--frame-time", "S", "seconds of game time per frame (default 1/30); the window plays them in real time",
+     ApplyFrameTime},
     {"--screenshot", "FILE", "run the frames like --headless, then draw the last one into a PNG (no display needed)",
      [](Options& o, const std::string& v) { return ApplyText(o.screenshot, "--screenshot", v); }},
     {"--seed", "N", "seed of the game's random numbers (default: fixed when headless, else the clock)", ApplySeed},
@@ -199,7 +200,8 @@ std::string UsageText() {
     std::string text =
         "Usage: island-patrol [options]\n"
         "Island Patrol. Opens a window when there is a display; otherwise (or with --headless) runs the frames\n"
-        "headless and prints what it did. Keys: mouse or WASD to move, Esc back, F1 debug panel, F11 fullscreen.\n\n";
+        "headless and prints what it did. Keys: mouse or WASD to move, Esc back or pause, F1 debug panel, F11\n"
+        "fullscreen; a gamepad's left stick moves, its shoulders choose the weapon, Start pauses, east is back.\n\n";
     for (const OptionSpec& desc : kOptions) {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string here.
         std::string left = "  ";

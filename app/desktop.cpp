@@ -4,13 +4,10 @@
 
 #include "app/automation.h"
 #include "app/runner.h"
-#include "engine/core/world.h"
-#include "engine/time/time.h"
+#include "engine/world/world.h"
 
 namespace app {
 namespace {
-
-constexpr int kFallbackFrameRate = 60;
 
 bool EndsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -27,29 +24,33 @@ int64_t RunWindow(Runner& runner, frontend::Frontend& fe, std::optional<int64_t>
     engine::World& world = runner.world();
     // The loop pumps events itself, so it can stop at once when the window closes.
     runner.SetFrameHooks({{}, [&fe] { fe.DrawFrame(); }, [&fe] { fe.Present(); }});
+    const double frameTime = runner.config().frameTime;
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
+    const auto frameTicks = static_cast<uint64_t>(frameTime * ticksPerSecond);
+    uint64_t due = SDL_GetPerformanceCounter();
     int64_t ran = 0;
-    while ((!frames || ran < *frames) && fe.PumpEvents()) {
-        const uint64_t start = SDL_GetPerformanceCounter();
+    while ((!frames || ran < *frames) && fe.PumpEvents() && !world.quitRequested()) {
+        uint64_t now = SDL_GetPerformanceCounter();
         if (world.paused()) {
             fe.DrawPaused();
             fe.Present();
             // Nothing moves while paused: wait for the window instead of spinning.
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
+            due = SDL_GetPerformanceCounter();
             continue;
         }
-        runner.RunFrame((start - last) / ticksPerSecond);
-        last = start;
-        ++ran;
-        const int target = engine::Time::TargetFrameRate();
-        const int fps = target > 0 ? target : (fe.window().vsync() ? 0 : kFallbackFrameRate);
-        if (fps > 0) {
-            const double spent = (SDL_GetPerformanceCounter() - start) / ticksPerSecond;
-            const double wait = 1.0 / fps - spent;
+        // Vsync alone does not pace: some drivers (offscreen, some compositors) return from the swap at once.
+        if (now < due) {
+            const double wait = (due - now) / ticksPerSecond;
             if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            continue;
         }
+        runner.RunFrame(frameTime);
+        ++ran;
+        due += frameTicks;
+        // Behind by more than a frame (a hitch, a slow machine): go on from now rather than race to catch up.
+        now = SDL_GetPerformanceCounter();
+        if (now > due + frameTicks) due = now;
     }
     // Closing is an application pause: the game saves what it saves on pause, and the store commits.
     world.SetPaused(true);

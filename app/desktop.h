@@ -16,9 +16,10 @@ class Runner;
 /// Hooks the front end into every frame the runner runs: events first, drawing at step 11, showing after.
 void AttachFrontend(Runner& runner, frontend::Frontend& frontend, frontend::EventPolicy policy);
 
-/// Plays in the window until it is closed, or until `frames` frames ran when given. Frames take the real
-/// time since the last one (the world clamps long hitches), paced by vsync, or by the game's target frame
-/// rate when it sets one (60 per second without either). While paused the frozen frame shows a notice.
+/// Plays in the window until it is closed, the game asks to quit, or `frames` frames ran when given. Every
+/// frame lasts the runner's frame time of game time (as headless frames do, so a run's frames and simulated
+/// seconds agree), and frames are paced to the clock: one per frame time of real time. A machine too slow to
+/// keep up plays slower instead of skipping. While paused the frozen frame shows a notice.
 /// Ends with the application pause (pause hooks, store commit). Returns the frames that ran.
 int64_t RunWindow(Runner& runner, frontend::Frontend& frontend, std::optional<int64_t> frames);
 

@@ -23,7 +23,7 @@
 #include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/runner.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 
@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
     // Asked for the window but none can open: play the start of the game headless and say what happened.
     const bool fallback = !fe && !o.headless;
     const int64_t defaultFrames = fallback ? static_cast<int64_t>(20.0 / o.frameTime) : 1;
-    if (fallback) std::fprintf(stderr, "island-patrol: no window (%s); running 20 s headless\n", error.c_str());
+    if (fallback) {
+        const double seconds = static_cast<double>(o.frames.value_or(defaultFrames)) * o.frameTime;
+        std::fprintf(stderr, "island-patrol: no window (%s); running %.3g s headless\n", error.c_str(), seconds);
+    }
     if (!Start(runner, o, error)) return Fail(error);
     if (o.automation) return RunAutomation(runner, fe.get());
     if (!fe) return RunHeadless(runner, o, defaultFrames);

@@ -1,6 +1,6 @@
 #include "app/runner.h"
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/util/random.h"

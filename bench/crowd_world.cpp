@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "bench/crowd_scenario.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/util/log.h"
 

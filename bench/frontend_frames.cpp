@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"

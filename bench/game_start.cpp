@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/api.h"
-#include "engine/core/world.h"
+#include "engine/world/api.h"
+#include "engine/world/world.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/collider.h"
 #include "engine/util/log.h"

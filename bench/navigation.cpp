@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "bench/crowd_scenario.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/nav/nav_world.h"
 #include "engine/util/log.h"
 

@@ -1,7 +1,7 @@
 // Per-frame cost of the object model: 10,000 objects with a per-frame hook, one frame (target < 0.3 ms).
 #include <benchmark/benchmark.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 
 namespace {

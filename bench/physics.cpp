@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/api.h"
-#include "engine/physics/physics.h"
+#include "engine/world/api.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/util/random.h"
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "engine/core/api.h"
-#include "engine/core/world.h"
+#include "engine/world/api.h"
+#include "engine/world/world.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"
 #include "src/game/zeb_game_manager.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/scene_graph.h"
-#include "engine/core/world.h"
 #include "engine/data/key_value_store.h"
+#include "engine/world/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/ui/screen.h"
@@ -51,6 +51,7 @@ std::unique_ptr<Frontend> Frontend::Create(engine::World& world, const FrontendC
         error = "the shaders do not build (see the log)";
         return nullptr;
     }
+    f->input_.gamepad().Start();
     if (config.audio) {
         f->sound_ = SoundPlayer::Open(f->soundNote_);
         if (!f->sound_) engine::log::Warning("Playing without sound: ", f->soundNote_);

@@ -1,8 +1,8 @@
 #include "frontend/input_mapper.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/class_info.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
@@ -74,12 +74,13 @@ bool InputMapper::Handle(const SDL_Event& e, engine::World& world, const Surface
             }
             return true;
         }
-        default: return false;
+        default: return gamepad_.Handle(e, world);
     }
 }
 
 void InputMapper::ReleaseAll(engine::World& world) {
     if (held_) Up(world, last_);
+    gamepad_.ReleaseAll(world);
 }
 
 const engine::Button* InputMapper::pressedButton() const { return held_ ? pressed_.get() : nullptr; }

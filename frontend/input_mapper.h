@@ -7,7 +7,8 @@
 // layout) under the engine's key names ("Escape", "F1", "Left", "Space", ...): WASD steering and the arrow
 // keys belong to the engine and the game, Escape is the game's back key. F1 also calls the debug hook:
 // the registered method kDebugHook on every enabled component that has one (the game's debug panel fills it).
-// ReleaseAll lifts a held finger (focus lost mid-drag).
+// Game controllers go through the GamepadMapper (gamepad.h). ReleaseAll lifts a held finger (focus lost
+// mid-drag) and lets go of the gamepad's stick and buttons.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/math/vec.h"
+#include "frontend/gamepad.h"
 
 namespace engine {
 class Button;
@@ -41,6 +43,7 @@ public:
     const engine::Button* pressedButton() const;
     /// Calls the debug hook; returns how many components ran it.
     static int CallDebugHook(engine::World& world);
+    GamepadMapper& gamepad() { return gamepad_; }
 
 private:
     void Down(engine::World& world, engine::Vec2 p);
@@ -51,6 +54,7 @@ private:
     std::optional<SDL_FingerID> touch_;  ///< the touch that is the finger
     engine::Vec2 last_;
     engine::Ref<engine::Button> pressed_;
+    GamepadMapper gamepad_;
 };
 
 }  // namespace frontend

@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_graph.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/util/log.h"
 
 namespace frontend {

@@ -71,22 +71,48 @@ private:
 
 float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
 
-std::vector<int16_t> MusicLoop() {
-    // Eight bars of 4/4 at 112 beats per minute: a pentatonic tune over a walking bass.
-    constexpr float beat = 60.0f / 112;
+/// What makes one scene's tune its own: tempo, key, the bass's roots, the tune and its voice.
+struct MusicStyle {
+    float beatsPerMinute;
+    int transpose;         ///< semitones
+    int bass[8];           ///< roots per bar, from A1
+    int tune[32];          ///< one note per beat, from A4
+    float tuneShape;       ///< reediness of the tune's voice
+    bool offbeatHarmony;   ///< a fifth on the off-beats
+};
+
+// Eight bars of 4/4 each: a pentatonic tune over a walking bass on the islands, a slow swell at sea, a brisk
+// shanty in the port, a driving chase in the minigames.
+constexpr MusicStyle kIslandMusic{112, 0, {-21, -16, -19, -14, -21, -16, -14, -19},
+                                  {3, 7, 10, 7, 12, 10, 7, 5, 3, 5, 7, 10, 7, 5, 3, 0,
+                                   3, 7, 10, 12, 15, 12, 10, 7, 10, 7, 5, 3, 5, 3, 0, 0},
+                                  0.2f, true};
+constexpr MusicStyle kSeaMusic{84, -2, {-21, -21, -17, -17, -19, -19, -14, -14},
+                               {0, 3, 7, 3, 5, 7, 10, 7, 3, 5, 3, 0, -2, 0, 3, 0,
+                                0, 3, 7, 10, 12, 10, 7, 5, 7, 5, 3, 0, -2, -5, -2, 0},
+                               0.05f, false};
+constexpr MusicStyle kPortMusic{126, 2, {-21, -14, -16, -21, -19, -14, -16, -21},
+                                {7, 7, 3, 7, 10, 7, 3, 0, 5, 5, 2, 5, 8, 7, 5, 3,
+                                 7, 7, 3, 7, 10, 12, 10, 7, 5, 3, 2, 3, 0, 3, 7, 0},
+                                0.35f, true};
+constexpr MusicStyle kChaseMusic{148, -3, {-21, -21, -19, -19, -17, -17, -16, -14},
+                                 {12, 10, 12, 15, 12, 10, 7, 10, 12, 10, 12, 17, 15, 12, 10, 7,
+                                  12, 15, 17, 15, 12, 10, 7, 10, 12, 10, 7, 5, 7, 10, 12, 12},
+                                 0.5f, true};
+
+std::vector<int16_t> MusicLoop(const MusicStyle& style) {
     constexpr int bars = 8;
+    const float beat = 60.0f / style.beatsPerMinute;
     Track t(bars * 4 * beat);
-    const int bass[bars] = {-21, -16, -19, -14, -21, -16, -14, -19};  // A1-based roots
-    const int tune[32] = {3, 7, 10, 7, 12, 10, 7, 5, 3, 5, 7, 10, 7, 5, 3, 0,
-                          3, 7, 10, 12, 15, 12, 10, 7, 10, 7, 5, 3, 5, 3, 0, 0};
     for (int bar = 0; bar < bars; ++bar)
         for (int b = 0; b < 4; ++b) {
             float at = (bar * 4 + b) * beat;
-            t.Tone(at, beat * 0.9f, Note(bass[bar] + (b % 2 ? 7 : 0)), Note(bass[bar] + (b % 2 ? 7 : 0)), 0.35f, 2.5f,
-                   0.6f);
-            int n = tune[(bar * 4 + b) % 32];
-            t.Tone(at, beat * 0.45f, Note(n), Note(n), 0.22f, 5, 0.2f);
-            if (b % 2 == 1) t.Tone(at + beat / 2, beat * 0.4f, Note(n + 5), Note(n + 5), 0.14f, 6, 0.2f);
+            int root = style.bass[bar] + style.transpose + (b % 2 ? 7 : 0);
+            t.Tone(at, beat * 0.9f, Note(root), Note(root), 0.35f, 2.5f, 0.6f);
+            int n = style.tune[(bar * 4 + b) % 32] + style.transpose;
+            t.Tone(at, beat * 0.45f, Note(n), Note(n), 0.22f, 5, style.tuneShape);
+            if (style.offbeatHarmony && b % 2 == 1)
+                t.Tone(at + beat / 2, beat * 0.4f, Note(n + 5), Note(n + 5), 0.14f, 6, 0.2f);
             t.Noise(at, 0.05f, b % 2 ? 0.12f : 0.06f, 60, 0.2f);
         }
     return t.Finish();
@@ -101,7 +127,6 @@ bool Has(const std::vector<std::string>& words, std::initializer_list<const char
 }  // namespace
 
 Sound SoundFor(std::string_view clipName, bool musicChannel) {
-    if (musicChannel) return Sound::Music;
     std::vector<std::string> words = SpriteWords(clipName);
     // Joined words catch spellings like "cashin" and "levelup" as well as "cash_in" and "level_up".
     std::string joined;
@@ -112,7 +137,12 @@ Sound SoundFor(std::string_view clipName, bool musicChannel) {
             if (joined.find(w) != std::string::npos && std::strlen(w) > 4) return true;
         return false;
     };
-    if (has({"music", "theme", "song"})) return Sound::Music;
+    if (musicChannel || has({"music", "theme", "song"})) {
+        if (has({"sea", "ocean"})) return Sound::MusicSea;
+        if (has({"port", "harbour"})) return Sound::MusicPort;
+        if (has({"minigame", "chase", "race"})) return Sound::MusicChase;
+        return Sound::Music;
+    }
     if (has({"cashin", "kaching", "deposit"})) return Sound::CashIn;
     if (has({"spend", "buy", "purchase", "pay"})) return Sound::Spend;
     if (has({"levelup", "level"})) return Sound::LevelUp;
@@ -137,6 +167,9 @@ const char* SoundName(Sound sound) {
         case Sound::Key: return "key";
         case Sound::Lighthouse: return "lighthouse";
         case Sound::Music: return "music loop";
+        case Sound::MusicSea: return "sea music loop";
+        case Sound::MusicPort: return "port music loop";
+        case Sound::MusicChase: return "chase music loop";
         case Sound::Click: return "click";
     }
     return "?";
@@ -202,7 +235,10 @@ std::vector<int16_t> Synthesize(Sound sound) {
             t.Tone(0, 1.75f, Note(-17), Note(-17), 0.3f, 0.8f, 0.6f);
             return t.Finish();
         }
-        case Sound::Music: return MusicLoop();
+        case Sound::Music: return MusicLoop(kIslandMusic);
+        case Sound::MusicSea: return MusicLoop(kSeaMusic);
+        case Sound::MusicPort: return MusicLoop(kPortMusic);
+        case Sound::MusicChase: return MusicLoop(kChaseMusic);
         case Sound::Click: {
             Track t(0.06f);
             t.Tone(0, 0.05f, 1200, 800, 0.4f, 40);

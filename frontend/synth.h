@@ -1,9 +1,11 @@
 // Synth: the game's sound effects and music loop, generated as 16-bit mono samples (no audio files).
 //
 // Each clip is built from short enveloped tones and noise so it starts and ends at silence (no clicks). The
-// music loop is a whole number of bars whose notes all end inside the loop, so it repeats seamlessly.
+// music loops are a whole number of bars whose notes all end inside the loop, so they repeat seamlessly; each
+// place has its own (islands, sea, port, chase).
 // SoundFor maps a clip name from the game's data to one of them by the words in it ("sfx_cash_in" is CashIn,
-// "sfx_swing_2" is Sword); music-channel clips are the music loop; anything else is a soft Click.
+// "sfx_swing_2" is Sword); music-channel clips and music names are a music loop, picked by the place the name
+// says ("music_sea" is MusicSea, anything else the islands' Music); anything else is a soft Click.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,11 @@
 
 namespace frontend {
 
-enum class Sound { Pickup, CashIn, Spend, Sword, Gun, Cannon, LevelUp, Key, Lighthouse, Music, Click };
+enum class Sound {
+    Pickup, CashIn, Spend, Sword, Gun, Cannon, LevelUp, Key, Lighthouse,
+    Music, MusicSea, MusicPort, MusicChase,
+    Click
+};
 
 inline constexpr int kSampleRate = 44100;
 

@@ -105,9 +105,9 @@ std::vector<TextRenderer::Line> TextRenderer::Layout(TTF_Font* font, const std::
     return lines;
 }
 
-void TextRenderer::Blit(TTF_Font* font, const Piece& piece, int x, int y, RgbaImage& out) {
-    if (piece.text.find_first_not_of(' ') == std::string::npos) return;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{255, 255, 255, 255});
+void TextRenderer::Blit(TTF_Font* font, const std::string& text, engine::Color color, int x, int y, RgbaImage& out) {
+    if (text.find_first_not_of(' ') == std::string::npos) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
@@ -116,14 +116,14 @@ void TextRenderer::Blit(TTF_Font* font, const Piece& piece, int x, int y, RgbaIm
     for (int row = 0; row < argb->h; ++row) {
         const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + row * argb->pitch);
         for (int col = 0; col < argb->w; ++col)
-            if (uint32_t a = src[col] >> 24) out.BlendOver(x + col, y + row, piece.color, a / 255.0f);
+            if (uint32_t a = src[col] >> 24) out.BlendOver(x + col, y + row, color, a / 255.0f);
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
 }
 
 RgbaImage TextRenderer::Render(const std::vector<engine::TextRun>& runs, int pixelSize, int wrapWidth,
-                               TextAlign align) {
+                               TextAlign align, const TextOutline& outline) {
     TTF_Font* font = Font(pixelSize);
     if (!font) return {};
     std::vector<Line> lines = Layout(font, runs, wrapWidth);
@@ -139,15 +139,26 @@ RgbaImage TextRenderer::Render(const std::vector<engine::TextRun>& runs, int pix
     }
     if (!visible || width == 0) return {};
     const int lineHeight = TTF_FontLineSkip(font);
-    RgbaImage image(width, lineHeight * static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int w = 0;
-        for (const Piece& p : lines[i]) w += p.width;
-        int x = align == TextAlign::Left ? 0 : (align == TextAlign::Center ? (width - w) / 2 : width - w);
-        for (const Piece& p : lines[i]) {
-            Blit(font, p, x, static_cast<int>(i) * lineHeight, image);
-            x += p.width;
+    const int rim = std::max(0, outline.pixels);
+    RgbaImage image(width + 2 * rim, lineHeight * static_cast<int>(lines.size()) + 2 * rim);
+    // The outlined glyphs first, all of them, so no rim covers a neighbouring letter.
+    for (int pass = rim > 0 ? 0 : 1; pass < 2; ++pass) {
+        if (pass == 0) TTF_SetFontOutline(font, rim);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            int w = 0;
+            for (const Piece& p : lines[i]) w += p.width;
+            int x = rim + (align == TextAlign::Left ? 0 : (align == TextAlign::Center ? (width - w) / 2 : width - w));
+            const int y = rim + static_cast<int>(i) * lineHeight;
+            for (const Piece& p : lines[i]) {
+                // An outlined glyph is the plain one grown by the rim on every side.
+                if (pass == 0)
+                    Blit(font, p.text, outline.color, x - rim, y - rim, image);
+                else
+                    Blit(font, p.text, p.color, x, y, image);
+                x += p.width;
+            }
         }
+        if (pass == 0) TTF_SetFontOutline(font, 0);
     }
     return image;
 }

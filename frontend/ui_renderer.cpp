@@ -49,9 +49,16 @@ Color Shade(Color c, float rgb, float a = 1) { return {c.r * rgb, c.g * rgb, c.b
 
 TextAlign AlignOf(engine::TextAnchor anchor) { return static_cast<TextAlign>(static_cast<int>(anchor) % 3); }
 
-std::string TextKey(const std::vector<engine::TextRun>& runs, int pixelSize, int wrap, TextAlign align) {
+std::string TextKey(const std::vector<engine::TextRun>& runs, int pixelSize, int wrap, TextAlign align,
+                    const TextOutline& outline) {
     std::string key = std::to_string(pixelSize) + '|' + std::to_string(wrap) + '|' +
                       std::to_string(static_cast<int>(align));
+    if (outline.pixels > 0) {
+        const Color& c = outline.color;
+        char rim[80];
+        std::snprintf(rim, sizeof rim, "|rim %d %.3f,%.3f,%.3f,%.3f", outline.pixels, c.r, c.g, c.b, c.a);
+        key += rim;
+    }
     for (const engine::TextRun& r : runs) {
         char colour[64];
         std::snprintf(colour, sizeof colour, "|%.3f,%.3f,%.3f,%.3f|", r.color.r, r.color.g, r.color.b, r.color.a);
@@ -101,13 +108,13 @@ GLuint UiRenderer::Icon(const std::string& sprite) {
 }
 
 const UiRenderer::TextEntry* UiRenderer::Text(const std::vector<engine::TextRun>& runs, int pixelSize, int wrap,
-                                              TextAlign align) {
+                                              TextAlign align, const TextOutline& outline) {
     if (!text_) return nullptr;
-    std::string key = TextKey(runs, pixelSize, wrap, align);
+    std::string key = TextKey(runs, pixelSize, wrap, align, outline);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
         ++textRenders_;
-        RgbaImage image = text_->Render(runs, pixelSize, wrap, align);
+        RgbaImage image = text_->Render(runs, pixelSize, wrap, align, outline);
         TextEntry entry;
         if (!image.empty()) {
             entry.texture = UploadRgbaTexture(image.width, image.height, image.pixels.data());
@@ -161,7 +168,12 @@ void UiRenderer::AddLabel(const engine::UiDrawItem& item, float pixelsPerUnit, b
                                      kMaxTextPixels);
     const float rasterScale = static_cast<float>(pixelSize) / label.fontSize;  // text pixels per canvas unit
     const int wrap = std::max(1, static_cast<int>(std::floor(unitsW * rasterScale + 0.5f)));
-    const TextEntry* t = Text(label.Runs(), pixelSize, wrap, AlignOf(label.alignment));
+    TextOutline outline;
+    if (label.outlineWidth > 0) {
+        outline.pixels = std::max(1, static_cast<int>(std::lround(label.outlineWidth * rasterScale)));
+        outline.color = label.outlineColor;
+    }
+    const TextEntry* t = Text(label.Runs(), pixelSize, wrap, AlignOf(label.alignment), outline);
     if (!t) return;
     const Vec2 size{t->width / rasterScale / unitsW, t->height / rasterScale / unitsH};
     const Vec2 at = AlignBlock(label.alignment, size);

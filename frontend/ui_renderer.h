@@ -73,7 +73,8 @@ private:
                       engine::Color color);
     void AddQuad(GLuint texture, engine::Vec3 lo, engine::Vec3 hi, engine::Color color);
     void Flush(const engine::Mat4& projection, RenderStats& stats);
-    const TextEntry* Text(const std::vector<engine::TextRun>& runs, int pixelSize, int wrap, TextAlign align);
+    const TextEntry* Text(const std::vector<engine::TextRun>& runs, int pixelSize, int wrap, TextAlign align,
+                          const TextOutline& outline = {});
     GLuint Icon(const std::string& sprite);
 
     TextRenderer* text_ = nullptr;

@@ -34,6 +34,14 @@ void PinLoadedLibraries() {
         nullptr);
 }
 
+/// Whether SDL's own choice could find a display. Without any, SDL's probes still try to reach one and
+/// the libraries behind them write their own complaints to stderr (Wayland's about XDG_RUNTIME_DIR).
+bool DisplayReachable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        if (const char* v = SDL_getenv(name); v && *v) return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
@@ -46,6 +54,10 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
         tries = 2;
     }
     for (int i = 0; i < tries; ++i) {
+        if (!order[i] && !userChoseDriver && !DisplayReachable()) {
+            error += "no display; ";
+            continue;
+        }
         if (!StartVideo(order[i], error)) continue;
         // Without a display SDL settles on its offscreen driver by itself: an invisible window is no window
         // to play in, so it counts only when asked for.

@@ -3,7 +3,8 @@
 // Open picks the video driver: SDL's own choice (which honours SDL_VIDEODRIVER), or with `offscreenFirst`
 // the offscreen driver (EGL, no display needed) before SDL's choice, so screenshots work anywhere. SDL falls
 // back to its offscreen driver by itself when there is no display; that counts as "no display" unless
-// SDL_VIDEODRIVER or `offscreenFirst` asked for it. It fails, with the reason, when no driver gives a window
+// SDL_VIDEODRIVER or `offscreenFirst` asked for it; with none of DISPLAY, WAYLAND_DISPLAY and
+// XDG_RUNTIME_DIR set, SDL's choice is not even tried (a console's kmsdrm driver needs SDL_VIDEODRIVER=kmsdrm). It fails, with the reason, when no driver gives a window
 // with a GL 3.3 core context. Sizes are in drawable pixels
 // (what GL renders into; larger than the window's points on high-density screens). One Window at a time: it
 // owns SDL's video subsystem while it lives.

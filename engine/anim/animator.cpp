@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/anim/animation_system.h"
-#include "engine/core/api.h"
+#include "engine/core/current.h"
+#include "engine/time/time.h"
+#include "engine/core/call_named.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -66,8 +68,8 @@ bool ClipPlay::IsPlaying() const {
 
 // ---- lifecycle
 
-void Animator::OnEnable() { World::Current().animation().Add(*this); }
-void Animator::OnDisable() { World::Current().animation().Remove(*this); }
+void Animator::OnEnable() { Current<AnimationSystem>::Get().Add(*this); }
+void Animator::OnDisable() { Current<AnimationSystem>::Get().Remove(*this); }
 
 // ---- layers
 
@@ -107,7 +109,7 @@ void Animator::FadeLayerWeight(int layer, float target, float duration) {
         SetLayerWeight(layer, target);
         return;
     }
-    l->fade = Fade{true, l->weight, target, duration, 0, World::Current().animation().HeldFrame()};
+    l->fade = Fade{true, l->weight, target, duration, 0, Current<AnimationSystem>::Get().HeldFrame()};
 }
 
 void Animator::SetLayerMask(int layer, std::string mask) {
@@ -134,7 +136,7 @@ void Animator::BeginState(Layer& l, int layer, float fadeIn) {
 void Animator::RestartClip(Layer& l) {
     l.time = 0;
     l.pass = 0;
-    l.heldFrame = World::Current().animation().HeldFrame();
+    l.heldFrame = Current<AnimationSystem>::Get().HeldFrame();
     l.events.clear();
     for (const AnimationEvent& e : l.clip->events) l.events.push_back(Pending{e.time, true, e.name, {}, {}, false, false});
     std::stable_sort(l.events.begin(), l.events.end(), [](const Pending& a, const Pending& b) { return a.time < b.time; });
@@ -244,7 +246,7 @@ bool Animator::IsCurrent(int layer, uint64_t serial) const {
 // ---- the animation step
 
 void Animator::Advance(float dt) {
-    const int64_t frame = World::Current().time().frameCount;
+    const int64_t frame = Current<TimeState>::Get().frameCount;
     for (size_t i = 0; i < layers_.size() && IsActiveAndEnabled(); ++i) {
         AdvanceFade(layers_[i].fade, layers_[i].weight, dt, frame);
         AdvanceClip(static_cast<int>(i), dt, frame);

@@ -4,7 +4,9 @@
 #include <numeric>
 
 #include "engine/anim/animation_system.h"
-#include "engine/core/api.h"
+#include "engine/core/current.h"
+#include "engine/time/time.h"
+#include "engine/core/call_named.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -32,14 +34,14 @@ void Timeline::OnCreate() {
     if (playOnAwake) Play();
 }
 
-void Timeline::OnEnable() { World::Current().animation().Add(*this); }
-void Timeline::OnDisable() { World::Current().animation().Remove(*this); }
+void Timeline::OnEnable() { Current<AnimationSystem>::Get().Add(*this); }
+void Timeline::OnDisable() { Current<AnimationSystem>::Get().Remove(*this); }
 
 void Timeline::Play() {
     ++serial_;
     time_ = 0;
     playing_ = true;
-    heldFrame_ = World::Current().animation().HeldFrame();
+    heldFrame_ = Current<AnimationSystem>::Get().HeldFrame();
     order_.resize(signals.size());
     std::iota(order_.begin(), order_.end(), size_t{0});
     std::stable_sort(order_.begin(), order_.end(),
@@ -69,7 +71,7 @@ bool Timeline::Call(const TimelineCall& call, uint64_t serial) {
 }
 
 void Timeline::Advance(float dt) {
-    if (!playing_ || heldFrame_ == World::Current().time().frameCount) return;
+    if (!playing_ || heldFrame_ == Current<TimeState>::Get().frameCount) return;
     const uint64_t serial = serial_;
     time_ = std::min(time_ + dt, std::max(duration, 0.0f));
     while (next_ < order_.size()) {

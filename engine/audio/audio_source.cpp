@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/api.h"
+#include "engine/core/current.h"
+#include "engine/audio/audio_system.h"
+#include "engine/time/time.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -43,15 +45,15 @@ void AudioSource::Log(const AudioClip& played, float playedVolume, bool oneShot)
     e.oneShot = oneShot;
     e.loop = loop && !oneShot;
     e.channel = channel;
-    e.time = World::Current().time().unscaledTime;
-    e.frame = World::Current().time().frameCount;
-    World::Current().audio().log().Record(std::move(e));
+    e.time = Current<TimeState>::Get().unscaledTime;
+    e.frame = Current<TimeState>::Get().frameCount;
+    Current<AudioSystem>::Get().log().Record(std::move(e));
 }
 
 void AudioSource::Play() {
     if (!clip || !CanPlay("Play")) return;
     playing_ = true;
-    startedAt_ = World::Current().time().unscaledTime;
+    startedAt_ = Current<TimeState>::Get().unscaledTime;
     Log(*clip, volume, false);
 }
 
@@ -59,7 +61,7 @@ void AudioSource::Stop() { playing_ = false; }
 
 float AudioSource::time() const {
     if (!playing_) return 0;
-    return static_cast<float>((World::Current().time().unscaledTime - startedAt_) * std::fabs(pitch));
+    return static_cast<float>((Current<TimeState>::Get().unscaledTime - startedAt_) * std::fabs(pitch));
 }
 
 bool AudioSource::IsPlaying() const {
@@ -75,7 +77,7 @@ void AudioSource::PlayOneShot(const AudioClipRef& shot, float volumeScale) {
     if (CanPlay("PlayOneShot")) Log(*shot, volume * volumeScale, true);
 }
 
-float AudioSource::EffectiveVolume() const { return volume * World::Current().audio().mix().Gain(channel); }
+float AudioSource::EffectiveVolume() const { return volume * Current<AudioSystem>::Get().mix().Gain(channel); }
 
 }  // namespace engine
 

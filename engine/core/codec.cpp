@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/core/scene_graph.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -43,16 +44,16 @@ bool ReadContext::ReadReference(const Value& v, RefAssign assign) {
 }
 
 ResolvedRef ResolveReference(const Value& desc, SceneObject* owner) {
-    World* world = World::CurrentOrNull();
-    if (!world) return {};
-    if (desc.IsString()) return {world->graph().FindByPath(desc.AsString(), owner), nullptr};
+    SceneGraph* graph = Current<SceneGraph>::GetOrNull();
+    if (!graph) return {};
+    if (desc.IsString()) return {graph->FindByPath(desc.AsString(), owner), nullptr};
     if (const Value* h = desc.Find("handle")) {
         Object* o = ResolveHandle(Handle::FromPacked(static_cast<uint64_t>(h->AsInt())));
         if (auto* so = dynamic_cast<SceneObject*>(o)) return {so, nullptr};
         if (auto* c = dynamic_cast<Component*>(o)) return {&c->object(), c};
         return {};
     }
-    SceneObject* obj = world->graph().FindByPath(desc.Get("path").AsString(), owner);
+    SceneObject* obj = graph->FindByPath(desc.Get("path").AsString(), owner);
     if (!obj) return {};
     if (const Value* type = desc.Find("component")) {
         const ClassInfo* info = Registry::Find(type->AsString());

@@ -1,7 +1,8 @@
 #include "engine/core/component.h"
 
 #include "engine/core/scene_graph.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/time/scheduler.h"
 
 namespace engine {
 
@@ -26,28 +27,28 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 void Component::Invoke(std::string method, float delay) {
-    World::Current().scheduler().Invoke(*this, std::move(method), delay);
+    Current<Scheduler>::Get().Invoke(*this, std::move(method), delay);
 }
 
 void Component::InvokeRepeating(std::string method, float delay, float period) {
-    World::Current().scheduler().InvokeRepeating(*this, std::move(method), delay, period);
+    Current<Scheduler>::Get().InvokeRepeating(*this, std::move(method), delay, period);
 }
 
-void Component::CancelInvoke(std::string_view method) { World::Current().scheduler().CancelInvoke(*this, method); }
+void Component::CancelInvoke(std::string_view method) { Current<Scheduler>::Get().CancelInvoke(*this, method); }
 
-void Component::CancelInvoke() { World::Current().scheduler().CancelInvoke(*this); }
+void Component::CancelInvoke() { Current<Scheduler>::Get().CancelInvoke(*this); }
 
 bool Component::IsInvoking(std::string_view method) const {
-    return World::Current().scheduler().IsInvoking(*this, method);
+    return Current<Scheduler>::Get().IsInvoking(*this, method);
 }
 
 CoroutineId Component::StartCoroutine(Coroutine routine) {
-    return World::Current().scheduler().StartCoroutine(*this, std::move(routine));
+    return Current<Scheduler>::Get().StartCoroutine(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(CoroutineId id) { World::Current().scheduler().StopCoroutine(id); }
+void Component::StopCoroutine(CoroutineId id) { Current<Scheduler>::Get().StopCoroutine(id); }
 
-void Component::StopAllCoroutines() { World::Current().scheduler().StopAllCoroutines(*this); }
+void Component::StopAllCoroutines() { Current<Scheduler>::Get().StopAllCoroutines(*this); }
 
 bool Component::IsDestroying() const { return destroying_ || object_->IsDestroying(); }
 

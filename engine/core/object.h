@@ -37,4 +37,10 @@ Ref<U> Ref<T>::As() const {
     return Ref<U>(dynamic_cast<U*>(get()));
 }
 
+/// Drops the references whose target is gone, keeping the order of the rest.
+template <class T>
+void EraseNull(std::vector<Ref<T>>& refs) {
+    std::erase_if(refs, [](const Ref<T>& r) { return !r; });
+}
+
 }  // namespace engine

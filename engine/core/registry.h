@@ -131,6 +131,13 @@ public:
         return *this;
     }
 
+    /// A field declared in a plain C++ base class that is not registered itself.
+    template <class M, class B>
+        requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
+    ClassBuilder& Field(const char* name, M B::* member) {
+        return Field(name, static_cast<M C::*>(member));
+    }
+
     /// A field read and written through accessors: `getter` returns T, `setter` takes T.
     template <class G, class S>
     ClassBuilder& Property(const char* name, G getter, S setter) {

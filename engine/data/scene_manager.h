@@ -10,7 +10,10 @@
 // "scale" (all local), "components": [{"type": "ClassName", field: value, ...}], "children": [object]}.
 // {"$template": "name", ...} places a template's copy; its own keys override the template's name, tag,
 // layer, active flag and placement, and its "components" set fields on the copy's root components of the
-// same type (adding the component when the root has none).
+// same type (adding the component when the root has none). Its "children" add children, except that an entry
+// without a "$template" that names a child of the template changes that child the same way (its keys, its
+// components, and its own "children" by the same rule), so a variant can reach into the template.
+// SceneBuilder (scene_builder.h) makes the objects, walking the descriptions with SceneWalker (scene_walker.h).
 //
 // Loading takes effect at the end of the frame: the old scene's objects get their disable and destroy hooks,
 // kept objects stay, the new scene is built whole, references are resolved, and only then do creation hooks
@@ -29,6 +32,7 @@
 #include "engine/core/codec.h"
 #include "engine/core/event.h"
 #include "engine/core/value.h"
+#include "engine/data/scene_walker.h"
 
 namespace engine {
 
@@ -42,7 +46,7 @@ struct AsyncLoad {
     bool isDone = false;
 };
 
-class SceneManager {
+class SceneManager : SceneSource {
 public:
     explicit SceneManager(std::string dataDir);
     ~SceneManager();
@@ -81,10 +85,12 @@ public:
     const Value* LoadDataFile(const std::string& relativePath);
 
 private:
-    struct Builder;
+    /// Builds read templates through here: the files have their includes expanded when they load.
+    const Value* File(const std::string& relativePath) override;
     void SwitchTo(const std::string& name);
     bool IsKnown(const std::string& name) const;
     SceneObject* InstantiateAt(const TemplateRef& templ, SceneObject* parent, const Vec3* pos, const Quat* rot);
+    SceneObject* CloneAt(const SceneObject& original, SceneObject* parent, const Vec3* pos, const Quat* rot);
 
     std::string dataDir_;
     std::vector<std::string> buildOrder_;

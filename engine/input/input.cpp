@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/ui/button.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-Input& Input::Current() { return World::Current().input(); }
+Input& Input::Current() { return engine::Current<Input>::Get(); }
 
 std::string Input::Normalize(std::string_view key) {
     std::string k(key);
@@ -44,6 +44,10 @@ void Input::QueueKeyDown(std::string_view key) { queue_.push_back({Kind::KeyDown
 
 void Input::QueueKeyUp(std::string_view key) { queue_.push_back({Kind::KeyUp, {}, {}, Normalize(key)}); }
 
+void Input::QueueGamepadStick(Vec2 value) {
+    queue_.push_back({Kind::Stick, Vec2::ClampMagnitude(value, 1), {}, {}});
+}
+
 void Input::Deliver() {
     pointer_.pressedThisFrame = false;
     pointer_.releasedThisFrame = false;
@@ -63,6 +67,10 @@ void Input::Deliver() {
             case Kind::Up: PointerUp(e); break;
             case Kind::KeyDown: Key(e.key, true); break;
             case Kind::KeyUp: Key(e.key, false); break;
+            case Kind::Stick:
+                gamepadStick_ = e.position;
+                UpdateSteering();
+                break;
         }
     }
 }
@@ -110,12 +118,14 @@ void Input::Key(const std::string& key, bool down) {
     UpdateSteering();
 }
 
-bool Input::SteeringHeld() const {
+bool Input::SteeringKeyHeld() const {
     if (!keyboardSteering) return false;
     for (const char* k : kSteeringKeys)
         if (GetKey(k)) return true;
     return false;
 }
+
+bool Input::SteeringHeld() const { return SteeringKeyHeld() || gamepadStick_.SqrMagnitude() > 0; }
 
 void Input::UpdateSteering() {
     bool held = SteeringHeld();
@@ -146,6 +156,8 @@ void Input::EndFinger(Vec2 position, bool overUi) {
 bool Input::GetKey(std::string_view key) const { return held_.contains(Normalize(key)); }
 bool Input::GetKeyDown(std::string_view key) const { return pressed_.contains(Normalize(key)); }
 bool Input::GetKeyUp(std::string_view key) const { return released_.contains(Normalize(key)); }
+
+Vec2 Input::SteeringStick() const { return SteeringKeyHeld() ? KeyboardStick() : gamepadStick_; }
 
 Vec2 Input::KeyboardStick() const {
     if (!keyboardSteering) return {};

@@ -10,13 +10,16 @@
 // is not, is ignored.
 //
 // Keyboard steering (on by default): holding any of W, A, S, D is the finger held down at the screen centre
-// (not over UI), with KeyboardStick() as the stick's deflection; releasing the last of them lifts it. While
-// one source holds the finger, the other raises no finger events (the pointer state still changes).
+// (not over UI), with KeyboardStick() as the stick's deflection; releasing the last of them lifts it. A
+// gamepad's stick does the same while it is deflected (the front end queues its value, dead zone applied);
+// SteeringStick() is the keys' direction while any is held, else the gamepad's. While one source holds the
+// finger, the others raise no finger events (the pointer state still changes).
 //
 // Screen points lie within +-kMaxScreenCoordinate pixels (a finger may be off the screen, not at infinity); a
 // queued point outside that, or not finite, is dropped with a warning.
 //
-// Key names are the front end's ("A", "Left", "Escape", "F1", "Space"), compared without regard to case.
+// Key names are the front end's ("A", "Left", "Escape", "F1", "Space"), compared without regard to case;
+// gamepad buttons come as keys too, named by position (Keys below).
 // Subscriptions take an owner (engine/core/event.h): they die with it.
 #pragma once
 
@@ -35,6 +38,15 @@ namespace engine {
 class Button;
 class UiSystem;
 
+/// Key names the game reads.
+namespace Keys {
+inline constexpr const char* kBack = "Escape";
+inline constexpr const char* kGamepadEast = "GamepadEast";  ///< the face button on the right: back
+inline constexpr const char* kGamepadStart = "GamepadStart";
+inline constexpr const char* kGamepadLeftShoulder = "GamepadLeftShoulder";
+inline constexpr const char* kGamepadRightShoulder = "GamepadRightShoulder";
+}  // namespace Keys
+
 struct Finger {
     Vec2 screenPosition;        ///< pixels, origin bottom-left
     Vec2 startScreenPosition;   ///< where it went down
@@ -42,7 +54,7 @@ struct Finger {
     bool isOverUi = false;      ///< this event's position is over a finger-blocking UI element
     bool startedOverUi = false; ///< it went down over UI
     bool isDown = false;        ///< false in the finger-up event and while no finger is down
-    bool fromKeyboard = false;  ///< keyboard steering holds it
+    bool fromKeyboard = false;  ///< keyboard or gamepad steering holds it
 };
 
 struct PointerState {
@@ -69,6 +81,8 @@ public:
     void QueueFingerUp(Vec2 screenPosition, std::optional<bool> overUi = {});
     void QueueKeyDown(std::string_view key);
     void QueueKeyUp(std::string_view key);
+    /// A gamepad stick's deflection (clamped to length 1); zero lets go.
+    void QueueGamepadStick(Vec2 value);
 
     /// Step 3 of the frame.
     void Deliver();
@@ -87,9 +101,12 @@ public:
     bool keyboardSteering = true;
     /// W/A/S/D as a direction of length 1 (0 when none or opposite keys are held, or steering is off).
     Vec2 KeyboardStick() const;
+    Vec2 GamepadStick() const { return gamepadStick_; }
+    /// What steers without a finger on the screen: the keys while any steering key is held, else the gamepad.
+    Vec2 SteeringStick() const;
 
 private:
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Stick };
     struct Queued {
         Kind kind;
         Vec2 position;
@@ -103,6 +120,7 @@ private:
     void PointerUp(const Queued& e);
     void Key(const std::string& key, bool down);
     void UpdateSteering();
+    bool SteeringKeyHeld() const;
     bool SteeringHeld() const;
     void BeginFinger(Vec2 position, bool overUi, bool fromKeyboard);
     void EndFinger(Vec2 position, bool overUi);
@@ -114,6 +132,7 @@ private:
     PointerState pointer_;
     Ref<Button> pressedButton_;
     std::unordered_set<std::string> held_, pressed_, released_;
+    Vec2 gamepadStick_;
 };
 
 }  // namespace engine

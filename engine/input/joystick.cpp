@@ -35,8 +35,8 @@ void Joystick::OnDisable() {
 
 Vec2 Joystick::ScaledValue() const {
     if (dragging_) return value_;
-    Vec2 keys = Input::Current().KeyboardStick();
-    return keys.SqrMagnitude() > 0 ? keys : direct_;
+    Vec2 steering = Input::Current().SteeringStick();
+    return steering.SqrMagnitude() > 0 ? steering : direct_;
 }
 
 bool Joystick::SetDirectValue(Vec2 v) {

@@ -2,8 +2,8 @@
 //
 // It appears where a finger goes down (not over UI, not keyboard steering), and while that finger is held,
 // ScaledValue() is the drag offset divided by the radius (reference-canvas units, scaled like the canvas it
-// sits in), at most 1 long. Released, it reads zero. Without a drag it reads keyboard steering, else the
-// value set directly (automation); SetDirectValue({}) clears that.
+// sits in), at most 1 long. Released, it reads zero. Without a drag it reads keyboard or gamepad steering, else
+// the value set directly (automation); SetDirectValue({}) clears that.
 // Optional visuals: `background` is shown at the finger-down point while dragging and hidden otherwise;
 // `knob` follows the finger, held inside the radius. Both are placed in screen pixels, so they belong under
 // a screen-space canvas. Input reaches it at step 3; the physics step reads it on the next frame.

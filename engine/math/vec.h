@@ -132,6 +132,8 @@ float DeltaAngle(float current, float target);
 float MoveTowardsAngle(float current, float target, float maxDelta);
 /// Equal within a relative tolerance, as used for "the value is exactly this float".
 bool Approximately(float a, float b);
+/// |a - b| <= threshold.
+inline bool Within(float a, float b, float threshold) { return std::fabs(a - b) <= threshold; }
 /// Nearest integer, halves to even (4.5 -> 4, 5.5 -> 6).
 int RoundToInt(float v);
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/core/scene_graph.h"
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_scene.h"
 #include "engine/util/log.h"
@@ -47,7 +48,7 @@ bool TurnToward(Quat facing, Vec3 travel, float maxDegrees, Quat& turned) {
 
 }  // namespace
 
-NavWorld& Nav() { return World::Current().nav(); }
+NavWorld& Nav() { return Current<NavWorld>::Get(); }
 
 NavWorld::NavWorld(const std::string& saveDir) : cache_(saveDir.empty() ? "" : saveDir + "/navcache") {}
 
@@ -82,7 +83,7 @@ void NavWorld::EnsureMesh() {
 }
 
 void NavWorld::Rebuild() {
-    SceneGraph& graph = World::Current().graph();
+    SceneGraph& graph = Current<SceneGraph>::Get();
     NavMeshSurface* surface = nullptr;
     for (NavMeshSurface* s : graph.FindObjectsOfType<NavMeshSurface>()) {
         if (!s->enabled()) continue;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/core/current.h"
+#include "engine/physics/physics_world.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -29,9 +29,9 @@ Collider::~Collider() { assert(!registered_ && "a collider leaves the physics wo
 
 Rigidbody* Collider::attachedRigidbody() const { return PhysicsWorld::FindBody(*this); }
 
-void Collider::OnEnable() { World::Current().physics().Add(*this); }
+void Collider::OnEnable() { Current<PhysicsWorld>::Get().Add(*this); }
 
-void Collider::OnDisable() { World::Current().physics().Remove(*this); }
+void Collider::OnDisable() { Current<PhysicsWorld>::Get().Remove(*this); }
 
 void SphereCollider::Reflect(ClassBuilder<SphereCollider>& c) {
     c.Base<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {

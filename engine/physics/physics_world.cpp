@@ -3,11 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/class_info.h"
 #include "engine/core/codec.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/core/current.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/util/log.h"
 
@@ -372,21 +373,21 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, ui
 
 namespace Physics {
 namespace {
-PhysicsWorld& Current() { return World::Current().physics(); }
+PhysicsWorld& World() { return engine::Current<PhysicsWorld>::Get(); }
 }  // namespace
 
-Vec3 Gravity() { return Current().gravity(); }
-void SetGravity(Vec3 gravity) { Current().SetGravity(gravity); }
-void IgnoreLayerCollision(int a, int b, bool ignore) { Current().IgnoreLayerCollision(a, b, ignore); }
-bool GetIgnoreLayerCollision(int a, int b) { return Current().GetIgnoreLayerCollision(a, b); }
+Vec3 Gravity() { return World().gravity(); }
+void SetGravity(Vec3 gravity) { World().SetGravity(gravity); }
+void IgnoreLayerCollision(int a, int b, bool ignore) { World().IgnoreLayerCollision(a, b, ignore); }
+bool GetIgnoreLayerCollision(int a, int b) { return World().GetIgnoreLayerCollision(a, b); }
 bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
-    return Current().Raycast(origin, direction, maxDistance, hit, layerMask);
+    return World().Raycast(origin, direction, maxDistance, hit, layerMask);
 }
 std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask) {
-    return Current().RaycastAll(origin, direction, maxDistance, layerMask);
+    return World().RaycastAll(origin, direction, maxDistance, layerMask);
 }
 std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, uint32_t layerMask) {
-    return Current().OverlapSphere(centre, radius, layerMask);
+    return World().OverlapSphere(centre, radius, layerMask);
 }
 }  // namespace Physics
 

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
-#include "engine/physics/physics.h"
+#include "engine/core/current.h"
+#include "engine/physics/physics_world.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -56,9 +56,9 @@ ENGINE_REGISTER(Rigidbody, "Rigidbody");
 
 Rigidbody::~Rigidbody() { assert(!registered_ && "a body leaves the physics world in OnDisable"); }
 
-void Rigidbody::OnEnable() { World::Current().physics().Add(*this); }
+void Rigidbody::OnEnable() { Current<PhysicsWorld>::Get().Add(*this); }
 
-void Rigidbody::OnDisable() { World::Current().physics().Remove(*this); }
+void Rigidbody::OnDisable() { Current<PhysicsWorld>::Get().Remove(*this); }
 
 void Rigidbody::SetVelocity(Vec3 v) {
     velocity_ = v;

@@ -5,7 +5,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/screen.h"
 
@@ -13,16 +13,37 @@ namespace engine {
 
 CullingMask CullingMask::Of(const std::vector<std::string>& layerNames) { return {Layers::MaskOf(layerNames)}; }
 
+namespace {
+
+bool ReadLayerNames(const Value& v, uint32_t& bits, ReadContext& ctx) {
+    std::vector<std::string> names;
+    if (!Codec<std::vector<std::string>>::Read(v, names, ctx)) return false;
+    for (const std::string& n : names)
+        if (Layers::NameToLayer(n) < 0) {
+            ctx.Error("unknown layer \"" + n + "\"");
+            return false;
+        }
+    bits = Layers::MaskOf(names);
+    return true;
+}
+
+}  // namespace
+
 bool Codec<CullingMask>::Read(const Value& v, CullingMask& out, ReadContext& ctx) {
+    uint32_t bits = 0;
     if (v.IsArray()) {
-        std::vector<std::string> names;
-        if (!Codec<std::vector<std::string>>::Read(v, names, ctx)) return false;
-        for (const std::string& n : names)
-            if (Layers::NameToLayer(n) < 0) {
-                ctx.Error("unknown layer \"" + n + "\"");
-                return false;
-            }
-        out = CullingMask::Of(names);
+        if (!ReadLayerNames(v, bits, ctx)) return false;
+        out.bits = bits;
+        return true;
+    }
+    if (v.IsObject()) {
+        const Value* except = v.Find("except");
+        if (!except || v.Size() != 1) {
+            ctx.Error("a culling mask record is {\"except\": [layer names]}");
+            return false;
+        }
+        if (!ReadLayerNames(*except, bits, ctx)) return false;
+        out.bits = ~bits;
         return true;
     }
     return Codec<uint32_t>::Read(v, out.bits, ctx);
@@ -41,17 +62,17 @@ void Camera::Reflect(ClassBuilder<Camera>& c) {
 }
 ENGINE_REGISTER(Camera, "Camera");
 
-void Camera::OnEnable() { World::Current().render().AddCamera(*this); }
-void Camera::OnDisable() { World::Current().render().RemoveCamera(*this); }
+void Camera::OnEnable() { Current<RenderSystem>::Get().AddCamera(*this); }
+void Camera::OnDisable() { Current<RenderSystem>::Get().RemoveCamera(*this); }
 
 Camera* Camera::main() {
-    for (Camera* c : World::Current().render().cameras())
+    for (Camera* c : Current<RenderSystem>::Get().cameras())
         if (c->object().CompareTag(kMainCameraTag)) return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out = World::Current().render().cameras();
+    std::vector<Camera*> out = Current<RenderSystem>::Get().cameras();
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }

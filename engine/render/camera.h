@@ -22,10 +22,12 @@ namespace engine {
 template <class C>
 class ClassBuilder;
 
-/// Which layers a camera draws. In data: a bit mask number, or a list of layer names.
+/// Which layers a camera draws. In data: a bit mask number, a list of layer names, or every layer but some:
+/// {"except": [layer names]} (layers added later are drawn too).
 struct CullingMask {
     uint32_t bits = 0xffffffffu;
     bool Includes(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u); }
+    CullingMask operator|(CullingMask other) const { return {bits | other.bits}; }
     static CullingMask Of(const std::vector<std::string>& layerNames);
     bool operator==(const CullingMask&) const = default;
 };

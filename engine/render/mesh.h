@@ -30,7 +30,9 @@ struct Bounds {
     static void Reflect(RecordBuilder<Bounds>& r);
 };
 
-enum class PrimitiveType { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Quad = 5 };
+/// Ring: a flat circle's outline on the ground (diameter 1, facing up), its band kRingBand of the radius wide.
+enum class PrimitiveType { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Quad = 5, Ring = 6 };
+inline constexpr float kRingBand = 0.035f;
 
 class Mesh;
 

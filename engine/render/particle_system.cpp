@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/time/time.h"
 
 namespace engine {
 
@@ -36,13 +37,13 @@ void ParticleSystem::ForTree(F&& action) {
 void ParticleSystem::OnEnable() {
     if (!playOnAwake) return;
     playing_ = true;
-    startedAt_ = World::Current().time().time;
+    startedAt_ = Current<TimeState>::Get().time;
 }
 
 void ParticleSystem::OnDisable() { playing_ = false; }
 
 void ParticleSystem::Play() {
-    const double now = World::Current().time().time;
+    const double now = Current<TimeState>::Get().time;
     ForTree([now](ParticleSystem& s) {
         s.playing_ = true;
         s.startedAt_ = now;
@@ -63,7 +64,7 @@ void ParticleSystem::Clear() {
 
 bool ParticleSystem::IsPlaying() const {
     if (!playing_) return false;
-    return loop || World::Current().time().time - startedAt_ < static_cast<double>(duration) + startLifetime;
+    return loop || Current<TimeState>::Get().time - startedAt_ < static_cast<double>(duration) + startLifetime;
 }
 
 }  // namespace engine

@@ -86,6 +86,23 @@ void Cap(Lists& l, float y, float radius, bool up) {
     }
 }
 
+// A flat band between two circles at height 0, facing up: the thin outline of a circle on the ground.
+void Band(Lists& l, float inner, float outer) {
+    constexpr int segments = 2 * kSegments;  // a large circle needs the finer steps
+    const int first = static_cast<int>(l.vertices.size());
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2 * kPi * s / segments;
+        const float sn = std::sin(a), cs = std::cos(a);
+        const float u = static_cast<float>(s) / segments;
+        l.Add({inner * sn, 0, inner * cs}, Vec3::Up(), {u, 0});
+        l.Add({outer * sn, 0, outer * cs}, Vec3::Up(), {u, 1});
+    }
+    for (int s = 0; s < segments; ++s) {
+        const int in = first + 2 * s, out = in + 1, nextIn = in + 2, nextOut = in + 3;
+        l.triangles.insert(l.triangles.end(), {in, out, nextOut, in, nextOut, nextIn});
+    }
+}
+
 // Rings of a half sphere of radius r around height cy, from angle a0 to a1 (0 = bottom pole, pi = top).
 void SphereRings(std::vector<Ring>& rings, float cy, float r, float a0, float a1) {
     for (int k = 0; k <= kHalfRings; ++k) {
@@ -137,6 +154,9 @@ Mesh Mesh::Primitive(PrimitiveType type) {
         case PrimitiveType::Quad:
             Face(l, Vec3::Zero(), Vec3::Back(), Vec3::Up(), 0.5f);
             return l.Build("Quad");
+        case PrimitiveType::Ring:
+            Band(l, 0.5f * (1 - kRingBand), 0.5f);
+            return l.Build("Ring");
     }
     return {};
 }

@@ -13,7 +13,8 @@ RenderSystem::RenderSystem(SceneManager& scenes) {
     const char* file = "config/materials.json";
     if (const Value* data = LoadAssetFile(scenes, file)) materials_.AddFrom(data->Get("materials"), file);
     for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
-                               PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad})
+                               PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad,
+                               PrimitiveType::Ring})
         meshes_.Add(Mesh::Primitive(type));
 }
 

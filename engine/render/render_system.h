@@ -3,7 +3,7 @@
 //
 // Materials come from config/materials.json of the data folder (see material.h) plus "Default" (white,
 // unless the file redefines it). Meshes hold the primitives under their names ("Box", "Sphere", "Capsule",
-// "Cylinder", "Plane", "Quad"); both tables take more from code.
+// "Cylinder", "Plane", "Quad", "Ring"); both tables take more from code.
 #pragma once
 
 #include <vector>

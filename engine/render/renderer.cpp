@@ -1,6 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -46,7 +46,7 @@ void Renderer::SetSharedMaterial(MaterialPtr material) {
 Material& Renderer::OwnAt(size_t index) {
     if (!own_[index]) {
         MaterialPtr& slot = materials_[index];
-        if (!slot) slot = World::Current().render().DefaultMaterial();
+        if (!slot) slot = Current<RenderSystem>::Get().DefaultMaterial();
         slot = InstanceOf(*slot);
         own_[index] = true;
     }

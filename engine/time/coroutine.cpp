@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/time/time.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ void SetWait(Coroutine::Handle h, WaitState w) { h.promise().wait = std::move(w)
 }  // namespace detail
 
 namespace {
-const TimeState& Clock() { return World::Current().time(); }
+const TimeState& Clock() { return Current<TimeState>::Get(); }
 }  // namespace
 
 void Coroutine::promise_type::unhandled_exception() {
@@ -49,7 +50,7 @@ void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const {
 }
 
 void WaitForEndOfFrame::await_suspend(Coroutine::Handle h) const {
-    detail::SetWait(h, {WaitKind::EndOfFrame, Clock().frameCount, 0, World::Current().InEndOfFrame()});
+    detail::SetWait(h, {WaitKind::EndOfFrame, Clock().frameCount, 0, Clock().inEndOfFrame});
 }
 
 void WaitUntil::await_suspend(Coroutine::Handle h) const {

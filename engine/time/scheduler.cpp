@@ -4,7 +4,7 @@
 
 #include "engine/core/class_info.h"
 #include "engine/core/scene_graph.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"
 
@@ -237,9 +237,9 @@ void Scheduler::RunFrameStep() {
         Object* target = ResolveHandle(destroys_[i].target);
         destroys_[i].target = {};
         if (auto* o = dynamic_cast<SceneObject*>(target))
-            World::Current().graph().Destroy(*o);
+            Current<SceneGraph>::Get().Destroy(*o);
         else if (auto* c = dynamic_cast<Component*>(target))
-            World::Current().graph().Destroy(*c);
+            Current<SceneGraph>::Get().Destroy(*c);
     }
     destroys_.erase(std::remove_if(destroys_.begin(), destroys_.end(),
                                    [](const DelayedDestroy& d) { return d.target.IsNull(); }),

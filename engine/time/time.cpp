@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/util/log.h"
 
 namespace engine::Time {
 namespace {
-TimeState& State() { return World::Current().time(); }
+TimeState& State() { return Current<TimeState>::Get(); }
 }  // namespace
 
 float DeltaTime() {

@@ -34,6 +34,7 @@ struct TimeState {
     double fixedTime = 0;              ///< scaled seconds of completed fixed steps
     int64_t frameCount = 0;
     bool inFixedStep = false;
+    bool inEndOfFrame = false;         ///< while the end-of-frame coroutines run
 };
 
 namespace Time {

@@ -5,12 +5,13 @@
 #include <optional>
 
 #include "engine/core/transform.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
+#include "engine/tween/tween_manager.h"
 
 namespace engine::tween {
 namespace {
 
-TweenManager& Manager() { return World::Current().tweens(); }
+TweenManager& Manager() { return Current<TweenManager>::Get(); }
 
 // Value arithmetic per tweened type. Mix does not clamp: Back curves overshoot.
 float Mix(float a, float b, float t) { return a + (b - a) * t; }

@@ -1,5 +1,5 @@
 // The tween factories and kills game code calls: engine::tween::Move(transform, end, 0.2f) and so on.
-// Everything goes to World::Current().tweens(); the rules (clocks, delays, loops, targets, callbacks) are
+// Everything goes to the current TweenManager (engine/core/current.h); the rules (clocks, delays, loops, targets, callbacks) are
 // in engine/tween/tween_manager.h. Each factory returns the handle for the fluent setup.
 //
 // Defaults: delayed calls run on the unscaled clock, everything else on the scaled clock; ease OutQuad;

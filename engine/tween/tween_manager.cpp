@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"
 
@@ -22,8 +22,7 @@ uint32_t NextSerial() {
 }
 
 TweenManager* CurrentManager() {
-    World* w = World::CurrentOrNull();
-    return w ? &w->tweens() : nullptr;
+    return Current<TweenManager>::GetOrNull();
 }
 
 }  // namespace

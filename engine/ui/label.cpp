@@ -13,7 +13,9 @@ void Label::Reflect(ClassBuilder<Label>& c) {
         .Field("color", &Label::color)
         .Field("fontSize", &Label::fontSize)
         .Field("alignment", &Label::alignment)
-        .Field("richText", &Label::richText);
+        .Field("richText", &Label::richText)
+        .Field("outlineWidth", &Label::outlineWidth)
+        .Field("outlineColor", &Label::outlineColor);
 }
 ENGINE_REGISTER(Label, "Label");
 

@@ -5,7 +5,8 @@
 // Markup: <color=#rrggbb>, <color=#rrggbbaa> or <color=name> (white, black, red, green, blue, yellow,
 // orange, grey) up to </color>, nestable; <b>, <i> and <size=n> and their closing tags are removed (the
 // front end draws one style). Anything else in angle brackets is ordinary text. A tag colour replaces the
-// label colour, and its alpha is multiplied by the label's alpha so labels fade as a whole.
+// label colour, and its alpha is multiplied by the label's alpha so labels fade as a whole. An outline, when
+// set, is drawn in one colour around all of the text.
 #pragma once
 
 #include <string>
@@ -44,6 +45,9 @@ public:
     int fontSize = 36;  ///< canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool richText = true;  ///< false: the markup is shown as typed
+    /// A rim around every glyph so the text reads on any ground; 0 = none. Canvas units, >= 0.
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 1};  ///< its alpha is multiplied by the label's, like the text's
 
     /// The text as drawn: markup removed.
     std::string StrippedText() const;

@@ -1,19 +1,19 @@
 #include "engine/ui/screen.h"
 
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/ui/ui_system.h"
 #include "engine/util/log.h"
 
 namespace engine {
 
 int Screen::width() {
-    World* w = World::CurrentOrNull();
-    return w ? static_cast<int>(w->ui().screenSize().x) : kDefaultWidth;
+    UiSystem* ui = Current<UiSystem>::GetOrNull();
+    return ui ? static_cast<int>(ui->screenSize().x) : kDefaultWidth;
 }
 
 int Screen::height() {
-    World* w = World::CurrentOrNull();
-    return w ? static_cast<int>(w->ui().screenSize().y) : kDefaultHeight;
+    UiSystem* ui = Current<UiSystem>::GetOrNull();
+    return ui ? static_cast<int>(ui->screenSize().y) : kDefaultHeight;
 }
 
 void Screen::SetSize(int width, int height) {
@@ -21,7 +21,7 @@ void Screen::SetSize(int width, int height) {
         log::Error("Screen::SetSize: refused ", width, " x ", height, " pixels");
         return;
     }
-    World::Current().ui().SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+    Current<UiSystem>::Get().SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_graph.h"
-#include "engine/core/world.h"
+#include "engine/core/current.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -142,6 +142,6 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
     return out;
 }
 
-UiHit UiHitTest(Vec2 screenPoint) { return World::Current().ui().HitTest(screenPoint); }
+UiHit UiHitTest(Vec2 screenPoint) { return Current<UiSystem>::Get().HitTest(screenPoint); }
 
 }  // namespace engine

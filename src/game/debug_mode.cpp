@@ -1,6 +1,6 @@
 #include "src/game/debug_mode.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/util/log.h"

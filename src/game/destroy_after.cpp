@@ -1,6 +1,6 @@
 #include "src/game/destroy_after.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 
 void DestroyAfter::Reflect(engine::ClassBuilder<DestroyAfter>& c) { c.Field("lifetime", &DestroyAfter::lifetime); }
 ENGINE_REGISTER(DestroyAfter, "DestroyAfter");

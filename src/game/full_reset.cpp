@@ -1,6 +1,6 @@
 #include "src/game/full_reset.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"

@@ -1,22 +1,11 @@
 #include "src/game/game_task.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
-#include "src/game/task_manager.h"
-#include "src/game/time_manager.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/poi/poi_base.h"
+#include "src/game/game_events.h"
+#include "src/game/scene_context.h"
 
 ENGINE_ENUM(GameTaskType, {{"OnEnterTrigger", 0}, {"Looping", 1}, {"Exchange", 2}, {"Persistent", 3}});
-
-namespace {
-
-float TickInterval() {
-    TimeManager* clock = TimeManager::Instance();
-    return clock ? clock->tickInterval : 0.05f;
-}
-
-}  // namespace
 
 void GameTask::Reflect(engine::RecordBuilder<GameTask>& r) {
     r.Field("taskId", &GameTask::taskId)
@@ -48,8 +37,8 @@ std::shared_ptr<GameTask> GameTask::FromTemplate(const GameTask& templ) {
     return task;
 }
 
-void GameTask::Do() {
-    currentTaskTime += TickInterval();
+void GameTask::Do(float tick) {
+    currentTaskTime += tick;
     if (timeToComplete >= 0 && currentTaskTime >= timeToComplete) Complete();
 }
 
@@ -83,22 +72,16 @@ void PeristentGameTask::Reflect(engine::RecordBuilder<PeristentGameTask>& r) {
         .Field("taskCost", &PeristentGameTask::taskCost).Range(0, 1e9);
 }
 
-void PeristentGameTask::Do() {
-    currentTaskTime += TickInterval();
-    if (TaskManager* tasks = TaskManager::Instance(); tasks && tasks->gameTasks)
-        tasks->SavePersistentTaskData(tasks->gameTasks->activePersistent);
+void PeristentGameTask::Do(float tick, const std::function<void()>& save) {
+    currentTaskTime += tick;
+    save();
     if (currentTaskTime > updatePeriod && processPeriod) UpdateTask();
 }
 
 void PeristentGameTask::UpdateTask() {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (!gm || gm->activeArea != Area::OpenSeaWater) return;
-    for (const engine::Ref<ChestRVPoi>& chest : gm->chestPois) {
-        if (chest && chest->uniquePoiId == taskId) {
-            chest->object().SetActive(true);
-            break;
-        }
-    }
+    const SceneContext* scene = SceneContext::Instance();
+    if (!scene || scene->activeArea != Area::OpenSeaWater) return;
+    GameEvents::Get().chestRespawnDue.Invoke(taskId);
     currentTaskTime = 0;
 }
 

@@ -7,6 +7,7 @@
 // (currentTaskTime / timeToComplete) or to kill them. Templates are plain values in the owners' fields.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "engine/core/registry.h"
 
 enum class GameTaskType { OnEnterTrigger = 0, Looping = 1, Exchange = 2, Persistent = 3 };
+
+/// s of world-clock time per tick, unless the scene's clock says otherwise.
+constexpr float kDefaultTickInterval = 0.05f;
 
 struct GameTask {
     std::string taskId;
@@ -39,8 +43,8 @@ struct GameTask {
     /// A new running task with the template's id, type, completion rule, time, callback and values.
     static std::shared_ptr<GameTask> FromTemplate(const GameTask& templ);
 
-    /// One world-clock tick.
-    void Do();
+    /// One world-clock tick of `tick` seconds.
+    void Do(float tick);
     void Complete();
 };
 
@@ -60,7 +64,8 @@ struct PeristentGameTask {
 
     static void Reflect(engine::RecordBuilder<PeristentGameTask>& r);
 
-    void Do();
+    /// One world-clock tick of `tick` seconds; `save` stores the list of live persistent tasks.
+    void Do(float tick, const std::function<void()>& save);
     void UpdateTask();
 };
 

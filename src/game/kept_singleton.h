@@ -3,7 +3,7 @@
 // and is destroyed at the end of the frame.
 #pragma once
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 
 /// True when `self` is (now) the kept instance of T; false for a duplicate, which is then destroyed.
 template <class T>

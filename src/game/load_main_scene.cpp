@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
-#include "src/game/zeb_game_manager.h"
 
 void LoadMainScene::Reflect(engine::ClassBuilder<LoadMainScene>& c) {
     c.Field("imageFillProgress", &LoadMainScene::imageFillProgress)
@@ -21,7 +20,7 @@ void LoadMainScene::Reflect(engine::ClassBuilder<LoadMainScene>& c) {
 ENGINE_REGISTER(LoadMainScene, "LoadMainScene");
 
 std::string LoadMainScene::StoredSceneName(const engine::KeyValueStore& store) {
-    return store.GetString(ZEBGameManager::kSceneToLoadAfterSplashKey, kDefaultScene);
+    return store.GetString(kSceneToLoadAfterSplashKey, kDefaultScene);
 }
 
 void LoadMainScene::ShowProgress(float fill) {

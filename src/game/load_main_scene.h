@@ -19,6 +19,8 @@ class KeyValueStore;
 class LoadMainScene : public engine::Component {
 public:
     static constexpr const char* kDefaultScene = "HcGame_LVL1";
+    /// The store key of the scene a cold start returns to (written when the game pauses).
+    static constexpr const char* kSceneToLoadAfterSplashKey = "SCENE_TO_LOAD_AFTER_SPLASH_SCREEN";
 
     static void Reflect(engine::ClassBuilder<LoadMainScene>& c);
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/util/log.h"
 
 namespace {

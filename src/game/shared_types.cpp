@@ -23,3 +23,23 @@ ENGINE_ENUM(PoiType, {{"Jail", 0},
                       {"Lighthouse", 6},
                       {"RvPoi", 7}});
 ENGINE_ENUM(NpcTeam, {{"Red", 0}, {"Blue", 1}});
+ENGINE_ENUM(PlayerControllerType, {{"Human", 0}, {"Boat", 1}});
+ENGINE_ENUM(QuestType, {{"Any", 0},
+                        {"Hit", 1},
+                        {"Damage", 2},
+                        {"Kill", 3},
+                        {"Travel", 4},
+                        {"Upgrade", 5},
+                        {"Spend", 6},
+                        {"Boss", 7},
+                        {"ShipKill", 8},
+                        {"ShipTravel", 9}});
+ENGINE_ENUM(QuestRewardType, {{"Cash", 0}, {"Xp", 1}});
+
+const char* InventoryKey(CarryableType type) {
+    switch (type) {
+        case CarryableType::Cash: return "cash";
+        case CarryableType::Skulls: return "skulls";
+    }
+    return "";
+}

@@ -1,4 +1,4 @@
-// The enumerations every subsystem shares. Their names are registered, so data files can write "Area1" or
+// The enumerations every subsystem shares, and the inventory keys of the currencies. Their names are registered, so data files can write "Area1" or
 // "Sword", and engine::EnumName(area) gives the text used in store keys and events.
 #pragma once
 
@@ -17,6 +17,9 @@ enum class Area {
 
 enum class CarryableType { Cash = 0, Skulls = 1 };
 
+/// The profile's inventory key of a currency: "cash", "skulls".
+const char* InventoryKey(CarryableType type);
+
 enum class WeaponType { Sword = 0, Gun = 1, ShipCannon = 2 };
 
 enum class PoiType {
@@ -31,3 +34,21 @@ enum class PoiType {
 };
 
 enum class NpcTeam { Red = 0, Blue = 1 };
+
+enum class PlayerControllerType { Human = 0, Boat = 1 };
+
+/// What a quest counts; gameplay reports progress by kind.
+enum class QuestType {
+    Any = 0,
+    Hit = 1,
+    Damage = 2,
+    Kill = 3,
+    Travel = 4,
+    Upgrade = 5,
+    Spend = 6,
+    Boss = 7,
+    ShipKill = 8,
+    ShipTravel = 9,
+};
+
+enum class QuestRewardType { Cash = 0, Xp = 1 };

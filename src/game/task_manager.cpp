@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
+#include "src/game/game_events.h"
 #include "src/game/time_manager.h"
 #include "src/save/data_manager.h"
 #include "src/save/player_profile.h"
@@ -33,6 +34,10 @@ ENGINE_REGISTER(TaskManager, "TaskManager");
 TaskManager* TaskManager::Instance() {
     static engine::Ref<TaskManager> cache;
     return engine::FindInstance(cache);
+}
+
+void TaskManager::OnCreate() {
+    GameEvents::Get().worldClockTicked.Subscribe(this, [this](float tick) { RunActiveTasks(tick); });
 }
 
 void TaskManager::InitTasks() {
@@ -70,14 +75,15 @@ void TaskManager::KillTask(const GameTask& task) {
     Remove(task);
 }
 
-void TaskManager::RunActiveTasks() {
+void TaskManager::RunActiveTasks(float tick) {
     if (!gameTasks) return;
     std::vector<std::shared_ptr<GameTask>> running = gameTasks->active;
     for (const auto& task : running)
-        if (task->timeToComplete > 0 && !task->isCompleted) task->Do();
+        if (task->timeToComplete > 0 && !task->isCompleted) task->Do(tick);
     std::vector<std::shared_ptr<PeristentGameTask>> persistent = gameTasks->activePersistent;
+    auto save = [this] { SavePersistentTaskData(gameTasks->activePersistent); };
     for (const auto& task : persistent)
-        if (task && task->isActive) task->Do();
+        if (task && task->isActive) task->Do(tick, save);
 }
 
 std::shared_ptr<GameTask> TaskManager::GetGameTaskById(std::string_view taskId) const {

@@ -1,4 +1,5 @@
-// TaskManager: the scene's timed tasks. Every world-clock tick (RunActiveTasks) advances a snapshot of the
+// TaskManager: the scene's timed tasks. Every world-clock tick (RunActiveTasks, on the clock's announcement,
+// with the clock's tick) advances a snapshot of the
 // running tasks and of the active persistent ones, so callbacks may start, finish or kill tasks safely; what
 // they change takes effect from the next tick. Persistent tasks are loaded at start (the saved list, else
 // copies of the scene's active templates) and saved on every tick of every active one; the store commits
@@ -21,6 +22,9 @@ public:
 
     std::optional<GameTasks> gameTasks;
 
+    /// Every world-clock tick runs the tasks (GameEvents::worldClockTicked).
+    void OnCreate() override;
+
     void InitTasks();
     /// The entry every owner uses: logs, then StartTask.
     void StartNewTask(const std::shared_ptr<GameTask>& task);
@@ -28,7 +32,8 @@ public:
     void FinishTask(const GameTask& task);
     /// Removes without a callback (the player left early, an event ended).
     void KillTask(const GameTask& task);
-    void RunActiveTasks();
+    /// One world-clock tick of `tick` seconds for every running task and active persistent one.
+    void RunActiveTasks(float tick = kDefaultTickInterval);
     std::shared_ptr<GameTask> GetGameTaskById(std::string_view taskId) const;
 
     void SyncPersistentTasks();

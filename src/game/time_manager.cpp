@@ -1,11 +1,11 @@
 #include "src/game/time_manager.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
-#include "src/game/task_manager.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/game_events.h"
+#include "src/game/scene_context.h"
 #include "src/save/player_profile.h"
 
 void TimeManager::Reflect(engine::ClassBuilder<TimeManager>& c) {
@@ -121,17 +121,17 @@ void TimeManager::SimulateTime() {
     currentTime = runtimeStartTime.AddSeconds(runtimeUptime);
     currentDateDebug = currentTime.ToShortDateString();
     currentTimeDebug = currentTime.ToLongTimeString();
-    if (TaskManager* tasks = TaskManager::Instance()) tasks->RunActiveTasks();
+    GameEvents::Get().worldClockTicked.Invoke(tickInterval);
 }
 
 void TimeManager::SaveTimeToCache() {
     engine::KeyValueStore& store = engine::Store();
     store.SetFloat(totalWorldTime, gameWorldTime);
     store.SetString(lastCacheTimestampKey, engine::UtcNow().ToIso8601());
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (!gm || gm->activeArea == Area::OpenSeaWater || gm->activeArea == Area::Port) return;
+    const SceneContext* scene = SceneContext::Instance();
+    if (!scene || scene->activeArea == Area::OpenSeaWater || scene->activeArea == Area::Port) return;
     if (PlayerProfile* profile = PlayerProfile::Instance())
-        profile->AddToAttribute("stat_" + engine::EnumName(gm->activeArea) + "_timeSpent", kSaveInterval);
+        profile->AddToAttribute("stat_" + engine::EnumName(scene->activeArea) + "_timeSpent", kSaveInterval);
 }
 
 std::string TimeManager::GetTaskTimeToReadable(int timer) const {

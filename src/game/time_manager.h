@@ -1,6 +1,6 @@
 // TimeManager: the game's world clock. gameWorldTime is a running total of play time that survives restarts;
-// it ticks in steps of tickInterval seconds of scaled game time on a repeating timer, and each tick advances
-// the timed tasks. Every 3 s (also scaled) it saves the world time and a wall-clock stamp and counts the
+// it ticks in steps of tickInterval seconds of scaled game time on a repeating timer, and each tick is
+// announced (GameEvents::worldClockTicked), which advances the timed tasks. Every 3 s (also scaled) it saves the world time and a wall-clock stamp and counts the
 // seconds spent in the current land area. At start it measures how long the game was closed, for diagnostics
 // only: nothing advances for that time. Both timers stop at time scale 0 and while the app is paused.
 //
@@ -13,6 +13,7 @@
 #include "engine/core/registry.h"
 #include "engine/time/scheduler.h"
 #include "engine/util/datetime.h"
+#include "src/game/game_task.h"
 
 class TimeManager : public engine::Component {
 public:
@@ -23,7 +24,7 @@ public:
     static TimeManager* Instance();
 
     int tickFactor = 480;         ///< one game day lasts 86400 / tickFactor real seconds
-    float tickInterval = 0.05f;   ///< s per tick; also what every running task gains per tick
+    float tickInterval = kDefaultTickInterval;  ///< s per tick; also what every running task gains per tick
     float gameWorldTime = 0;      ///< s, saved
     float worldTimeEpoch = 0;     ///< s since 1970 at start, advanced with each tick
     float timeSinceLastAppRun = 0;  ///< whole s between the last saved stamp and this start

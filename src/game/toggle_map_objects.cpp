@@ -8,14 +8,30 @@ void ToggleMapObjects::Reflect(engine::ClassBuilder<ToggleMapObjects>& c) {
 }
 ENGINE_REGISTER(ToggleMapObjects, "ToggleMapObjects");
 
-void ToggleMapObjects::DrawOnly(const std::vector<std::string>& layers) {
+namespace {
+
+engine::CullingMask IconsOnly() { return engine::CullingMask::Of({"MapObjects", "Player"}); }
+
+}  // namespace
+
+engine::Camera* ToggleMapObjects::MainCamera() {
     cam = engine::Camera::main();
-    if (cam)
-        cam->cullingMask = engine::CullingMask::Of(layers);
-    else
-        engine::log::Warning("ToggleMapObjects: no main camera");
+    if (!cam) engine::log::Warning("ToggleMapObjects: no main camera");
+    return cam.get();
 }
 
-void ToggleMapObjects::HideLayer() { DrawOnly({"MapObjects", "Player"}); }
+void ToggleMapObjects::HideLayer() {
+    engine::Camera* camera = MainCamera();
+    if (!camera) return;
+    if (camera->cullingMask != IconsOnly()) drawnBeforeIcons_ = camera->cullingMask;
+    camera->cullingMask = IconsOnly();
+}
 
-void ToggleMapObjects::ShowLayer() { DrawOnly({"Default", "MapObjects", "Player"}); }
+void ToggleMapObjects::ShowLayer() {
+    engine::Camera* camera = MainCamera();
+    if (!camera) return;
+    if (camera->cullingMask == IconsOnly() && drawnBeforeIcons_)
+        camera->cullingMask = *drawnBeforeIcons_;
+    else
+        camera->cullingMask = camera->cullingMask | engine::CullingMask::Of({"Default", "MapObjects", "Player"});
+}

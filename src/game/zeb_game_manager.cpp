@@ -2,15 +2,17 @@
 
 #include <cmath>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/util/log.h"
+#include "src/game/game_events.h"
 #include "src/game/time_manager.h"
 #include "src/missions/mission_manager.h"
 #include "src/npc/npc_area.h"
@@ -63,12 +65,27 @@ void ZEBGameManager::Reflect(engine::ClassBuilder<ZEBGameManager>& c) {
 }
 ENGINE_REGISTER(ZEBGameManager, "ZEBGameManager");
 
+void ZEBGameManager::OnCreate() {
+    GameEvents& events = GameEvents::Get();
+    events.playerDied.Subscribe(this, [this] { OnPlayerDied(); });
+    events.chestRespawnDue.Subscribe(this, [this](const std::string& taskId) { RespawnChest(taskId); });
+}
+
+void ZEBGameManager::RespawnChest(const std::string& taskId) {
+    for (const engine::Ref<ChestRVPoi>& chest : chestPois) {
+        if (chest && chest->uniquePoiId == taskId) {
+            chest->object().SetActive(true);
+            return;
+        }
+    }
+}
+
 ZEBGameManager* ZEBGameManager::Instance() {
     static engine::Ref<ZEBGameManager> cache;
     return engine::FindInstance(cache);
 }
 
-bool ZEBGameManager::FastApproximately(float a, float b, float threshold) { return std::fabs(a - b) <= threshold; }
+bool ZEBGameManager::FastApproximately(float a, float b, float threshold) { return engine::mathf::Within(a, b, threshold); }
 
 void ZEBGameManager::OnAppPause(bool paused) {
     const std::string& scene = engine::Scenes().activeSceneName();
@@ -238,6 +255,7 @@ void ZEBGameManager::ZoomOutCameraToShowMap() {
         }
         if (stacks) stacks->SetLocalScale(engine::Vec3::Zero());
         if (missionProgressBarsWorldSpace) missionProgressBarsWorldSpace->SetActive(true);
+        DrawMapIcons(true);
     } else {
         if (cameraFollow) {
             cameraFollow->target = player ? &player->transform() : nullptr;
@@ -249,6 +267,18 @@ void ZEBGameManager::ZoomOutCameraToShowMap() {
         if (outline) outline->SetEnabled(false);
         if (stacks) stacks->SetLocalScale(scaleOfStacksParent);
         if (missionProgressBarsWorldSpace) missionProgressBarsWorldSpace->SetActive(false);
+        DrawMapIcons(false);
+    }
+}
+
+void ZEBGameManager::DrawMapIcons(bool shown) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    if (shown) {
+        drawnBeforeMap_ = camera->cullingMask.bits;
+        camera->cullingMask = camera->cullingMask | engine::CullingMask::Of({"MapObjects"});
+    } else {
+        camera->cullingMask.bits = drawnBeforeMap_;
     }
 }
 

@@ -1,49 +1,39 @@
-// ZEBGameManager: the hub of a game scene (an island, the port or the open sea). The player profile starts it
+// ZEBGameManager: the hub of a game scene (an island, the port or the open sea). The scene's start-up runs it
 // once the profile is loaded (InitializeGame); it places the player's controller (the officer on land, the
-// ship at sea), keeps what other parts reach through it (live controller, POIs, camera, the scene's area),
-// handles death and resurrection, toggles the map view, shows and hides POIs, and loads scenes cleanly.
+// ship at sea), is the scene context that other parts read (live controller, POIs, the scene's area: see
+// scene_context.h), handles death and resurrection, toggles the map view, shows and hides POIs, and loads
+// scenes cleanly.
 //
 // It lives and dies with its scene. Its delayed calls are tweening-library calls (killed by LoadSceneCleanly
 // and the next scene's start); pausing or resuming the application stores the active scene's name under
 // "SCENE_TO_LOAD_AFTER_SPLASH_SCREEN" so the next cold start returns there.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/codec.h"
-#include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/math/vec.h"
-#include "src/game/shared_types.h"
+#include "src/game/load_main_scene.h"
+#include "src/game/scene_context.h"
 
 class CameraFollow;
-class ChestPoi;
 class ChestRVPoi;
-class PlayerController;
-class PlayerControllerBase;
-class PlayerControllerBoat;
-class PoiBase;
 class TransitionPoi;
 
-class ZEBGameManager : public engine::Component {
+class ZEBGameManager : public SceneContext {
 public:
-    static constexpr const char* kSceneToLoadAfterSplashKey = "SCENE_TO_LOAD_AFTER_SPLASH_SCREEN";
+    static constexpr const char* kSceneToLoadAfterSplashKey = LoadMainScene::kSceneToLoadAfterSplashKey;
     static constexpr const char* kLevelStartKeyPrefix = "GA_EVENT_STARTTIME_";
 
     static void Reflect(engine::ClassBuilder<ZEBGameManager>& c);
     static ZEBGameManager* Instance();
 
-    Area activeArea = Area::Area1;  ///< the area this scene represents; set in the scene
     engine::TemplateRef playerPrefab;      ///< the officer
     engine::TemplateRef playerShipPrefab;  ///< the ship
-    engine::Ref<PlayerController> pc;
-    engine::Ref<PlayerControllerBoat> pcBoat;
-    engine::Ref<PlayerControllerBase> pcBase;  ///< whichever controller is live
     engine::Vec3 deathPos;
-    engine::Ref<ChestPoi> chestPoiForBoss;
-    float globalTimescale = 1;  ///< the normal time scale, restored by every pausing panel
-    std::vector<engine::Ref<PoiBase>> poiBases;
     engine::Ref<TransitionPoi> transitionPoi;  ///< the scene's first transition POI (the harbour)
     engine::Ref<CameraFollow> cameraFollow;
     engine::Ref<engine::Transform> cameraMapTransform;
@@ -56,6 +46,7 @@ public:
     std::vector<engine::Ref<TransitionPoi>> transitionPois;
     engine::Ref<TransitionPoi> lastVisited;
 
+    void OnCreate() override;
     void OnAppPause(bool paused) override;
 
     void InitializeGame();
@@ -73,8 +64,15 @@ public:
     static bool FastApproximately(float a, float b, float threshold);
 
 private:
+    /// The persistent task's respawn: the sea's coin chest with that id comes back.
+    void RespawnChest(const std::string& taskId);
     void SpawnBoat(bool isRespawn);
     void PlaceBoat(bool isRespawn);
     void SendLevelStartEventOnce();
     void ShowPoi(PoiBase& poi, bool state);
+    /// The map's icons (layer "MapObjects") are drawn only while the map is shown; closing it gives the
+    /// camera back what it drew before (also after the map's icons-only view).
+    void DrawMapIcons(bool shown);
+
+    uint32_t drawnBeforeMap_ = 0;  ///< the main camera's culling mask bits
 };

@@ -1,14 +1,13 @@
 #include "src/minigame/ai_car.h"
 
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/outline.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
+#include "src/game/game_events.h"
 #include "src/minigame/cars_controller.h"
-#include "src/minigame/game_manager.h"
-#include "src/minigame/police_car_minigame1.h"
 #include "src/minigame/tagged.h"
 
 void AiCar::Reflect(engine::ClassBuilder<AiCar>& c) {
@@ -45,7 +44,7 @@ engine::Coroutine AiCar::SlowTime() {
 
 void AiCar::OnCreate() {
     cc = FindTagged<CarsController>(CarsController::kTag);
-    gm = FindTagged<GameManager>(GameManager::kTag);
+    gm = FindTagged<MinigameRun>(MinigameRun::kTag);
     rg = GetComponent<engine::Rigidbody>();
     engine::Transform* origin = transform().Find("Raycast");
     raycastPoint = origin;
@@ -111,7 +110,7 @@ engine::Coroutine AiCar::SetMesh() {
 
 void AiCar::OnTriggerEnter(engine::Collider& other) {
     if (!other.object().CompareTag(kEndTag)) return;
-    if (IsThief() && gm) gm->StartCoroutine(gm->Lose());
+    if (IsThief()) GameEvents::Get().minigameLost.Invoke();
     engine::Destroy(&object(), kDestroyAfterEnd);
 }
 
@@ -126,7 +125,8 @@ void AiCar::Throw() {
 
 engine::Coroutine AiCar::Crashed(engine::Vec3 /*p*/) {
     co_await engine::WaitForSeconds{kCrashDelay};
-    if (gm) gm->StartCoroutine(IsThief() ? gm->Win() : gm->Lose());
+    GameEvents& events = GameEvents::Get();
+    (IsThief() ? events.minigameWon : events.minigameLost).Invoke();
     crashedBool = true;
     Throw();
     StartCoroutine(SlowMo());
@@ -138,9 +138,7 @@ engine::Coroutine AiCar::CrashedMG1() {
     StartCoroutine(SlowMo());
     if (crashedBool) co_return;
     crashedBool = true;
-    if (!leftLaner) co_return;
-    if (PoliceCarMinigame1* player = engine::FindObjectOfType<PoliceCarMinigame1>())
-        player->StartCoroutine(player->TakeLife());
+    if (leftLaner) GameEvents::Get().minigameLeftLanerCrashed.Invoke();
 }
 
 engine::Coroutine AiCar::SlowMo() {

@@ -2,7 +2,8 @@
 // along its forward axis at a random 15 to 16 units/s, brakes at 30 units/s² behind a slower car caught by
 // its forward ray, wears one of the bodies under `meshConainer` (never the one the spawner reserved for the
 // thief), and when rammed is thrown into the air in slow motion. A chase crash decides the run (the thief's
-// is a win, any other car's a loss); a five-lives crash of a `leftLaner` car costs the police car a life.
+// is a win, any other car's a loss); a five-lives crash of a `leftLaner` car costs the police car a life. The
+// car announces these (GameEvents), as it does the thief's escape at the end.
 //
 // Template layout: a trigger volume on the root (tagged "Car"); the solid body collider on a child, so rays
 // hit it; children "Raycast" (the ray's origin, ahead of the body), "Ex" (explosion effect, hidden) and the
@@ -19,6 +20,7 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/math/vec.h"
+#include "src/minigame/minigame_run.h"
 
 namespace engine {
 class Outline;
@@ -27,7 +29,6 @@ struct RaycastHit;
 }  // namespace engine
 
 class CarsController;
-class GameManager;
 
 class AiCar : public engine::Component {
 public:
@@ -52,7 +53,7 @@ public:
     /// time. Overlapping ones each restore 1 when they end.
     static engine::Coroutine SlowTime();
 
-    engine::Ref<GameManager> gm;
+    engine::Ref<MinigameRun> gm;
     std::vector<engine::Ref<engine::SceneObject>> meshes;
     engine::Ref<engine::SceneObject> meshConainer;
     float checkDist = 5;

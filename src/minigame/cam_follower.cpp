@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "src/game/game_events.h"
 #include "src/minigame/pursuit_car.h"
 
 void CamFollower::Reflect(engine::ClassBuilder<CamFollower>& c) {
@@ -17,7 +18,10 @@ void CamFollower::Reflect(engine::ClassBuilder<CamFollower>& c) {
 }
 ENGINE_REGISTER(CamFollower, "CamFollower");
 
-void CamFollower::OnCreate() { ani = GetComponent<engine::Animator>(); }
+void CamFollower::OnCreate() {
+    ani = GetComponent<engine::Animator>();
+    GameEvents::Get().minigameLaneChanged.Subscribe(this, [this](int dir) { Slide(dir); });
+}
 
 void CamFollower::OnStart() { height = transform().position().y; }
 

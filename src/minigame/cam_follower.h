@@ -1,7 +1,8 @@
 // CamFollower: the minigame's camera rig (scene object tagged "CF"). Every frame it trails its target, the
 // police car: sideways smoothed (8.5 % of the way per frame), at its own starting height, `Offsite` behind
 // the car's z, which it stops following once the car has rammed (`finished`). Slide plays the rig's lean
-// when the car changes lane: the animator trigger "1" or "-1", once per change of direction.
+// when the car changes lane (GameEvents::minigameLaneChanged): the animator trigger "1" or "-1", once per
+// change of direction.
 #pragma once
 
 #include "engine/core/component.h"

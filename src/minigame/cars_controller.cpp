@@ -1,6 +1,6 @@
 #include "src/minigame/cars_controller.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/render/outline.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"

@@ -1,11 +1,12 @@
 #include "src/minigame/game_manager.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/time/time.h"
 #include "engine/ui/button.h"
+#include "src/game/game_events.h"
 #include "src/minigame/ai_car.h"
 #include "src/minigame/pursuit_car.h"
 #include "src/minigame/tagged.h"
@@ -26,6 +27,12 @@ void GameManager::Reflect(engine::ClassBuilder<GameManager>& c) {
         .Method("LoadNextScene", &GameManager::LoadNextScene);
 }
 ENGINE_REGISTER(GameManager, "GameManager");
+
+void GameManager::OnCreate() {
+    GameEvents& events = GameEvents::Get();
+    events.minigameWon.Subscribe(this, [this] { StartCoroutine(Win()); });
+    events.minigameLost.Subscribe(this, [this] { StartCoroutine(Lose()); });
+}
 
 namespace {
 

@@ -1,26 +1,25 @@
-// GameManager: the car-chase minigame's own manager (scene object tagged "GM"; not the islands' ZEBGameManager).
-// It runs the win and loss sequences that the cars start, counts the pickups the police car collects, and
-// leaves the scene: after a win through the win button (to `sceneToLoadOnWin`), after a loss by reloading
+// GameManager: the car-chase minigame's own manager (scene object tagged "GM"; not the islands' ZEBGameManager)
+// and its run (minigame_run.h). It runs the win and loss sequences when the cars announce how the run ends,
+// keeps the count of the pickups the police car collects, and leaves the scene: after a win through the win button (to `sceneToLoadOnWin`), after a loss by reloading
 // the minigame itself 2 s of scaled time later. The pickup count is stored only on a win. Every attempt starts
 // at time scale 1, also when a reload cut a slow motion short.
 //
-// Win, Lose and SlowDownPoliceCar are coroutines; start them on the manager
-// (`gm->StartCoroutine(gm->Lose())`) so that they outlive the car that ended the run.
+// Win, Lose and SlowDownPoliceCar are coroutines that run on the manager, so they outlive the car that ended
+// the run.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "src/minigame/minigame_run.h"
 
 namespace engine {
 class Button;
 }
 
-class GameManager : public engine::Component {
+class GameManager : public MinigameRun {
 public:
-    static constexpr const char* kTag = "GM";
     static constexpr float kRestartTextDelay = 0.5f;  ///< s of scaled time after the loss begins
     static constexpr float kReloadDelay = 1.5f;       ///< s of scaled time after the restarting text
     static constexpr float kBrakeDragRate = 15;       ///< drag added per second while braking the car
@@ -36,11 +35,9 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> disableOnWin;
     engine::Ref<engine::Button> onWinButton;
     std::string sceneToLoadOnWin;
-    bool _lose = false;
-    bool _win = false;
     std::string minigameStringNameKey;  ///< store key of the pickup count, written on a win
-    int minigamePickupsCollected = 0;
 
+    void OnCreate() override;
     void OnStart() override;
 
     engine::Coroutine Win();

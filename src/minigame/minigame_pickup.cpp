@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/class_info.h"
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"
-#include "src/minigame/game_manager.h"
+#include "src/minigame/minigame_run.h"
 #include "src/minigame/pursuit_car.h"
 #include "src/minigame/tagged.h"
 #include "src/player/fx_manager.h"
@@ -49,7 +49,7 @@ engine::Coroutine MinigamePickup::Fly(engine::Vec3 to) {
         transform().SetLocalScale(engine::Vec3::LerpUnclamped(transform().localScale(), engine::Vec3::Zero(), step));
     }
     isAlreadyPickuedUp = true;
-    if (GameManager* gm = FindTagged<GameManager>(GameManager::kTag)) gm->minigamePickupsCollected += 1;
+    if (MinigameRun* run = FindTagged<MinigameRun>(MinigameRun::kTag)) run->minigamePickupsCollected += 1;
     if (HapticsManager* haptics = HapticsManager::Instance()) haptics->LightVibrate();
     engine::Destroy(&object());
 }

@@ -2,8 +2,8 @@
 
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
+#include "src/game/game_events.h"
 #include "src/minigame/ai_car.h"
-#include "src/minigame/game_manager.h"
 
 void PoliceCarMinigame1::Reflect(engine::ClassBuilder<PoliceCarMinigame1>& c) {
     using Builder = engine::ClassBuilder<PoliceCarMinigame1>;
@@ -18,6 +18,11 @@ void PoliceCarMinigame1::Reflect(engine::ClassBuilder<PoliceCarMinigame1>& c) {
         });
 }
 ENGINE_REGISTER(PoliceCarMinigame1, "PoliceCarMinigame1");
+
+void PoliceCarMinigame1::OnCreate() {
+    PursuitCar::OnCreate();
+    GameEvents::Get().minigameLeftLanerCrashed.Subscribe(this, [this] { StartCoroutine(TakeLife()); });
+}
 
 void PoliceCarMinigame1::OnStart() {
     PursuitCar::OnStart();
@@ -39,7 +44,7 @@ void PoliceCarMinigame1::Ram(AiCar& car, bool leftSide) {
 
 void PoliceCarMinigame1::OnEnd() {
     StartCoroutine(SlowMo());
-    if (gm) gm->StartCoroutine(gm->Win());
+    GameEvents::Get().minigameWon.Invoke();
 }
 
 engine::Coroutine PoliceCarMinigame1::TakeLife() {

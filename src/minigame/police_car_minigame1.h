@@ -24,6 +24,8 @@ public:
     std::vector<engine::Ref<engine::Image>> livesImages;          ///< one heart per life
     int lives = 5;
 
+    /// Also: a crash into a `leftLaner` car takes a life (GameEvents::minigameLeftLanerCrashed).
+    void OnCreate() override;
     void OnStart() override;
     engine::Coroutine TakeLife();
     engine::Coroutine SlowMo();

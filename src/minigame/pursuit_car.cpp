@@ -1,23 +1,21 @@
 #include "src/minigame/pursuit_car.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/time/time.h"
 #include "engine/ui/screen.h"
+#include "src/game/game_events.h"
 #include "src/minigame/ai_car.h"
-#include "src/minigame/cam_follower.h"
-#include "src/minigame/game_manager.h"
 #include "src/minigame/tagged.h"
 #include "src/services/haptics_manager.h"
 
 void PursuitCar::OnCreate() {
     engine::Physics::SetGravity(kGravity);
     rg = GetComponent<engine::Rigidbody>();
-    cf = FindTagged<CamFollower>(CamFollower::kTag);
-    gm = FindTagged<GameManager>(GameManager::kTag);
+    gm = FindTagged<MinigameRun>(MinigameRun::kTag);
     raycastPoint = transform().Find("Raycast");
 }
 
@@ -109,7 +107,7 @@ void PursuitCar::GetDirection() {
     int dir = calculateAxis.x >= kSwipeThreshold ? 1 : calculateAxis.x <= -kSwipeThreshold ? -1 : 0;
     if (dir == 0) return;
     pos = dir > 0 ? -kLaneX : kLaneX;
-    if (cf) cf->Slide(dir);
+    GameEvents::Get().minigameLaneChanged.Invoke(dir);
     desiredSpeed = startSpeed;
     AiCar* beside = (dir > 0 ? rightAiCar : leftAiCar).get();
     if (!beside || finished) return;
@@ -127,9 +125,7 @@ void PursuitCar::StopCarsAhead() {
     }
 }
 
-void PursuitCar::StartLose() {
-    if (gm) gm->StartCoroutine(gm->Lose());
-}
+void PursuitCar::StartLose() { GameEvents::Get().minigameLost.Invoke(); }
 
 void PursuitCar::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& o = other.object();

@@ -22,8 +22,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "src/minigame/ai_car.h"
-#include "src/minigame/cam_follower.h"
-#include "src/minigame/game_manager.h"
+#include "src/minigame/minigame_run.h"
 
 class PursuitCar : public engine::Component {
 public:
@@ -46,14 +45,13 @@ public:
     engine::Ref<AiCar> leftAiCar;
     bool finished = false;  ///< a ram happened: no more driving, ray or rams
     bool isInputEnabled = false;
-    engine::Ref<GameManager> gm;
+    engine::Ref<MinigameRun> gm;
     float checkDist = 4.6f;
     engine::Ref<engine::Rigidbody> rg;
     float startSpeed = 0;
     float desiredSpeed = 0;
     bool _slide = false;
     float pos = 0;  ///< x of the lane aimed at
-    engine::Ref<CamFollower> cf;
     engine::Ref<engine::Transform> raycastPoint;
     engine::Vec2 startPos;   ///< press point, pixels
     engine::Vec2 curentPos;  ///< pointer, pixels
@@ -115,7 +113,6 @@ void PursuitCar::ReflectCar(engine::ClassBuilder<C>& c, AfterParticles afterPart
         .Field("desiredSpeed", As<C>(&PursuitCar::desiredSpeed))
         .Field("_slide", As<C>(&PursuitCar::_slide))
         .Field("pos", As<C>(&PursuitCar::pos))
-        .Field("cf", As<C>(&PursuitCar::cf))
         .Field("raycastPoint", As<C>(&PursuitCar::raycastPoint))
         .Field("startPos", As<C>(&PursuitCar::startPos))
         .Field("curentPos", As<C>(&PursuitCar::curentPos))

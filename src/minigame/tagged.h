@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 
 /// T on the first active object tagged `tag`; null when there is none or it lacks T.
 template <class T>

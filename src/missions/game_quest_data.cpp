@@ -1,17 +1,5 @@
 #include "src/missions/game_quest_data.h"
 
-ENGINE_ENUM(QuestType, {{"Any", 0},
-                        {"Hit", 1},
-                        {"Damage", 2},
-                        {"Kill", 3},
-                        {"Travel", 4},
-                        {"Upgrade", 5},
-                        {"Spend", 6},
-                        {"Boss", 7},
-                        {"ShipKill", 8},
-                        {"ShipTravel", 9}});
-ENGINE_ENUM(QuestRewardType, {{"Cash", 0}, {"Xp", 1}});
-
 void GameQuestData::Reflect(engine::RecordBuilder<GameQuestData>& r) {
     r.Field("Id", &GameQuestData::Id)
         .Field("Desc", &GameQuestData::Desc)

@@ -8,21 +8,6 @@
 #include "engine/core/registry.h"
 #include "src/game/shared_types.h"
 
-enum class QuestType {
-    Any = 0,
-    Hit = 1,
-    Damage = 2,
-    Kill = 3,
-    Travel = 4,
-    Upgrade = 5,
-    Spend = 6,
-    Boss = 7,
-    ShipKill = 8,
-    ShipTravel = 9,
-};
-
-enum class QuestRewardType { Cash = 0, Xp = 1 };
-
 struct GameQuestData {
     std::string Id;  ///< "null" marks an empty slot
     std::string Desc;

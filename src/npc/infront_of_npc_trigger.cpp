@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/npc/npc_base.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
@@ -53,12 +53,8 @@ void InfrontOfNPCTrigger::OnTriggerExit(engine::Collider& other) {
     std::erase(objectsInsideTrigger, engine::Ref<engine::SceneObject>(other.object()));
 }
 
-void InfrontOfNPCTrigger::ClearNulls() {
-    std::erase_if(objectsInsideTrigger, [](const engine::Ref<engine::SceneObject>& o) { return !o; });
-}
-
 void InfrontOfNPCTrigger::Tick() {
-    ClearNulls();
+    engine::EraseNull(objectsInsideTrigger);
     NPCBase* owner = npcBase.get();
     if (!owner) return;
     std::vector<engine::Ref<engine::SceneObject>> inside = objectsInsideTrigger;
@@ -67,8 +63,8 @@ void InfrontOfNPCTrigger::Tick() {
         bool playerInside = std::any_of(inside.begin(), inside.end(), [](const engine::Ref<engine::SceneObject>& o) {
             return o && o->GetComponent<PlayerControllerBase>();
         });
-        ZEBGameManager* gm = ZEBGameManager::Instance();
-        PlayerControllerBase* player = gm ? gm->pcBase.get() : nullptr;
+        const SceneContext* scene = SceneContext::Instance();
+        PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
         bool playerAlive = player && !(player->playerHealth && player->playerHealth->isDead);
         if (playerInside && ready && playerAlive) {
             owner->Attack(engine::Ref<engine::SceneObject>(player->object()));

@@ -28,9 +28,6 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    /// Drops entries whose object no longer exists.
-    void ClearNulls();
-
 private:
     void Tick();
 };

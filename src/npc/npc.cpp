@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
@@ -15,16 +15,16 @@
 #include "engine/ui/slider.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/missions/mission_manager.h"
+#include "src/game/game_events.h"
+#include "src/game/scene_context.h"
 #include "src/npc/move_to_random_spot_enter_trigger.h"
 #include "src/npc/npc_area.h"
 #include "src/npc/npc_canvas.h"
 #include "src/npc/npc_manager.h"
 #include "src/player/fx_manager.h"
+#include "src/player/infront_of_player_trigger.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_controller_base.h"
-#include "src/player/player_damage.h"
 #include "src/player/player_health.h"
 #include "src/poi/double_coins.h"
 #include "src/poi/poi_base.h"
@@ -249,9 +249,9 @@ void NPC::DoWeChase() {
     NpcArea* area = npcArea.get();
     bool playerInArea = area && ((area->blue && area->blue->isPlayerInTrigger) ||
                                  (area->green && area->green->isPlayerInTrigger));
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (playerInArea && gm && gm->pcBase) {
-        SetChasedObject(engine::Ref<engine::SceneObject>(gm->pcBase->object()));
+    const SceneContext* scene = SceneContext::Instance();
+    if (playerInArea && scene && scene->pcBase) {
+        SetChasedObject(engine::Ref<engine::SceneObject>(scene->pcBase->object()));
         StartChasing();
         return;
     }
@@ -340,9 +340,9 @@ void NPC::DoDamage() {
     InfrontOfNPCTrigger* sensor = infrontOfNpcTrigger.get();
     if (PlayerControllerBase* player = PlayerIn(sensor)) {
         float amount = npcType == NPCType::Ship ? 2 * damageToDeal : damageToDeal;
-        if (player->playerHealth) player->playerHealth->ModifyHealth(-amount, false, engine::Ref<NPCBase>(this));
-        ZEBGameManager* gm = ZEBGameManager::Instance();
-        PlayerControllerBase* active = gm ? gm->pcBase.get() : nullptr;
+        if (player->playerHealth) player->playerHealth->ModifyHealth(-amount, false, engine::Ref<WeaponTarget>(this));
+        const SceneContext* scene = SceneContext::Instance();
+        PlayerControllerBase* active = scene ? scene->pcBase.get() : nullptr;
         if (active && active->playerCanvas && active->playerCanvas->playerHealthText)
             ShowDamageText(active->playerCanvas->playerHealthText->transform(), amount, engine::Color::Red());
         return;
@@ -375,8 +375,7 @@ void NPC::OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacke
     TakeDamage(damage);
     AggroOtherNPCsFromNpcArea();
     FXManager::SpawnEffect(&FXManager::npcBloodFx, transform().position(), &object());
-    if (npcType == NPCType::Humanoid) MissionManager::ReportProgress(QuestType::Hit, 1);
-    MissionManager::ReportProgress(QuestType::Damage, static_cast<int>(damage));
+    GameEvents::Get().npcHit.Invoke(*this, damage);
 }
 
 // ---- death
@@ -391,11 +390,10 @@ void NPC::OnDie() {
         FXManager::SpawnBlast(&FXManager::onShipDeathFX, transform().position());
         // The ship sinks below the water: its agent would hold it on the surface.
         if (agent) agent->SetEnabled(false);
-        MissionManager::ReportProgress(QuestType::ShipKill, 1);
     } else {
         Ragdollify(animationMixer.get());
-        MissionManager::ReportProgress(QuestType::Kill, 1);
     }
+    GameEvents::Get().npcKilled.Invoke(*this);
     if (profile) profile->AddExp(xpToGiveOnKilled);
     if (NpcArea* area = npcArea.get()) area->RemoveNpcOnDeath(engine::Ref<NPC>(this));
 
@@ -409,14 +407,14 @@ void NPC::OnDie() {
         if (canvas->canvasGroup) canvas->canvasGroup->SetAlpha(0);
         canvas->object().SetActive(false);
     }
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (gm && gm->pcBase && gm->pcBase->frontTrigger)
-        std::erase(gm->pcBase->frontTrigger->npcInTrigger, engine::Ref<NPC>(this));
+    const SceneContext* scene = SceneContext::Instance();
+    if (scene && scene->pcBase && scene->pcBase->frontTrigger)
+        std::erase(scene->pcBase->frontTrigger->npcInTrigger, engine::Ref<WeaponTarget>(this));
 
     DoubleCoins* doubleCoins = DoubleCoins::Instance();
     int cash = countOfSpawnOnDeath * static_cast<int>(doubleCoins ? doubleCoins->coinsMultiplier : 1.0f);
     if (Boss) {
-        if (gm && gm->chestPoiForBoss) gm->chestPoiForBoss->object().SetActive(true);
+        if (scene && scene->chestPoiForBoss) scene->chestPoiForBoss->object().SetActive(true);
     } else if (FXManager* fx = FXManager::Instance()) {
         fx->SpawnPickupsAtPosition(pickupBaseThatGetsSpawnedOnDeath, 1, transform().position(), 3, 0.5f, true, cash);
     }

@@ -5,7 +5,7 @@
 // kill count and one cash pickup (a boss reveals the boss chest instead).
 //
 // An NPC without an area (placed in the scene) fights and dies the same way; the area's steps are skipped.
-// Quest progress goes to the mission manager by name and is skipped while the scene has none; a scene without
+// Hits and deaths are announced (GameEvents: npcHit, npcKilled), where the quests count them; a scene without
 // the double-coins boost pays the plain cash.
 #pragma once
 
@@ -72,6 +72,8 @@ public:
     void OnDie() override;
     void ChaseEnemy() override;
     void OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacker) override;
+    /// The player's weapons fight a criminal once it is initialised.
+    bool IsTargetable() const override { return canBeInteractedWith; }
     void StopNpcAtSpot(bool doWeContinueChasingLogic, bool changeStateToNonAgressive) override;
     void StartChasing() override;
     void Attack(engine::Ref<engine::SceneObject> target) override;
@@ -103,7 +105,6 @@ private:
     /// A delayed call carrying this NPC's tag and dying with it.
     engine::TweenHandle After(float delay, std::function<void()> fn);
     void TweenSpeedToZero();
-    /// One reusable source under the NPC, pitch 0.5..1.5, a random sword clip at volume 0.2.
 
     float speed_ = 0;  // the blend parameter while no mixer holds it
     engine::TweenHandle rangedPoll_;

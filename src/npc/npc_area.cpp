@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/physics/collider.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/npc/npc.h"
 #include "src/npc/npc_manager.h"
 #include "src/player/player_controller_base.h"
@@ -85,8 +85,8 @@ ENGINE_REGISTER(NpcArea, "NpcArea");
 
 void NpcArea::Init() {
     CollectSpawnPoints();
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    SpawnGroup(gm && gm->activeArea == Area::OpenSeaWater);
+    const SceneContext* scene = SceneContext::Instance();
+    SpawnGroup(scene && scene->activeArea == Area::OpenSeaWater);
     SetInitialNpcWaypoints();
 }
 

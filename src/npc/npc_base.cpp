@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_agent.h"
@@ -20,14 +20,14 @@
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/npc/infront_of_npc_trigger.h"
 #include "src/npc/move_to_random_spot_enter_trigger.h"
-#include "src/npc/move_to_transform.h"
 #include "src/npc/npc_canvas.h"
 #include "src/player/fx_manager.h"
+#include "src/player/move_to_transform.h"
 #include "src/player/player_controller_base.h"
-#include "src/ui/canvas_manager.h"
+#include "src/ui/hud.h"
 
 namespace {
 
@@ -153,6 +153,11 @@ void NPCBase::OnDestroy() {
     CancelInvoke(kChaseStep);
 }
 
+engine::Transform& NPCBase::SeenAt() {
+    engine::SceneObject* mesh = activeNPCMesh.meshParent.get();
+    return mesh ? mesh->transform() : transform();
+}
+
 void NPCBase::TakeDamage(float damage) {
     health -= damage;
     RefreshHpBar();
@@ -211,20 +216,20 @@ void NPCBase::RangedAttack(engine::Animator& mixer, int baseLayer, const engine:
 }
 
 void NPCBase::ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Transform& muzzle) {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (PlayerControllerBase* player = gm ? gm->pcBase.get() : nullptr) {
+    const SceneContext* scene = SceneContext::Instance();
+    if (PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr) {
         // The shortest turn of world up onto the bearing, pitch and roll dropped: broadside to the player.
         engine::Vec3 toPlayer = player->transform().position() - transform().position();
         float yaw = engine::Quat::FromToRotation(engine::Vec3::Up(), toPlayer).EulerAngles().y;
         engine::tween::Rotate(transform(), engine::Quat::Euler(0, yaw, 0), kCannonTurnTime);
     }
-    engine::Transform* boat = gm && gm->pcBoat ? &gm->pcBoat->transform() : nullptr;
+    engine::Transform* boat = scene && scene->pcBoat ? &scene->pcBoat->transform() : nullptr;
     if (engine::SceneObject* ball = MoveToTransform::Launch(cannonBall, muzzle.position(), boat, {0, 5, 0}, kProjectileLife))
         ball->transform().SetPosition(transform().position());
     engine::Ref<NPCBase> self(this);
     engine::tween::DelayedCall(kCannonHitDelay, [self] {
-        ZEBGameManager* manager = ZEBGameManager::Instance();
-        if (manager && manager->pcBoat) FXManager::SpawnBlast(&FXManager::onShipHitFX, manager->pcBoat->transform().position());
+        const SceneContext* now = SceneContext::Instance();
+        if (now && now->pcBoat) FXManager::SpawnBlast(&FXManager::onShipHitFX, now->pcBoat->transform().position());
         self->DoDamage();
         FollowUp(*self, kCannonFollowUp);
     }).SetTarget(*this);
@@ -248,11 +253,7 @@ void NPCBase::CheckForEnemiesInTriggerAndDamageThem(InfrontOfNPCTrigger& sensor,
 }
 
 void NPCBase::ShowDamageText(engine::Transform& at, float damage, engine::Color color) {
-    CanvasManager* canvas = CanvasManager::Instance();
-    if (!canvas) return;
-    engine::CanvasGroup* firstView = canvas->allViewsCG.empty() ? nullptr : canvas->allViewsCG.front().get();
-    canvas->CreateFloatingText("-" + engine::FormatNumber(damage, 1), at, color,
-                               firstView ? &firstView->transform() : nullptr, kFloatingTextOffset);
+    if (Hud* hud = Hud::Instance()) hud->ShowDamageNumber(damage, at, color, kFloatingTextOffset);
 }
 
 void NPCBase::FaceTarget(engine::Ref<engine::SceneObject> target) {
@@ -266,7 +267,7 @@ void NPCBase::FaceTarget(engine::Ref<engine::SceneObject> target) {
 }
 
 void NPCBase::ClearObjectsInsideTriggerFromNulls() {
-    if (InfrontOfNPCTrigger* sensor = infrontOfNpcTrigger.get()) sensor->ClearNulls();
+    if (InfrontOfNPCTrigger* sensor = infrontOfNpcTrigger.get()) engine::EraseNull(sensor->objectsInsideTrigger);
 }
 
 void NPCBase::Ragdollify(engine::Animator* mixer) {

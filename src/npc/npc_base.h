@@ -23,6 +23,7 @@
 #include "src/npc/infront_of_npc_trigger.h"
 #include "src/npc/npc_mesh.h"
 #include "src/npc/npc_types.h"
+#include "src/player/weapon_target.h"
 
 namespace engine {
 class Animator;
@@ -34,7 +35,7 @@ class SkinnedMeshRenderer;
 class MoveToRandomSpotEnterTrigger;
 class NPCCanvas;
 
-class NPCBase : public engine::Component {
+class NPCBase : public WeaponTarget {
 public:
     static constexpr const char* kChaseStep = "ChaseEnemy";
     static constexpr float kChaseStepFirst = 0.5f;    ///< s after Init
@@ -93,13 +94,17 @@ public:
     virtual void DoDamage();
     /// The periodic chase step (named call "ChaseEnemy").
     virtual void ChaseEnemy();
-    virtual void OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacker);
+    void OnGetHitByEnemy(float damage, engine::Ref<engine::SceneObject> attacker) override;
     /// Decision after an attack.
     virtual void DoWeContinueChasing();
     virtual void StartChasing();
     virtual void StopNpcAtSpot(bool doWeContinueChasingLogic, bool changeStateToNonAgressive);
 
     void OnDestroy() override;
+
+    bool IsAlive() const override { return isAlive; }
+    /// The active look's mesh, or the NPC itself without one.
+    engine::Transform& SeenAt() override;
 
     void TakeDamage(float damage);
     /// Slider = health fraction; the bar becomes fully visible.

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/npc/npc.h"
 #include "src/npc/npc_area.h"
 #include "src/npc/npc_canvas.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
-#include "src/ui/canvas_manager.h"
+#include "src/ui/hud.h"
 
 void NPCManager::Reflect(engine::ClassBuilder<NPCManager>& c) {
     c.Field("npcAreas", &NPCManager::npcAreas)
@@ -109,8 +109,8 @@ void NPCManager::SpawnAlly(const engine::TemplateRef& ally) {
     if (spawnCooldown) return;
     spawnCooldown = true;
     Invoke("ResetSpawn", kAllySpawnCooldown);
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    PlayerControllerBase* player = gm ? gm->pcBase.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
     if (ally.name.empty()) {
         engine::log::Warning("NPCManager: this scene has no ally template; the reward spawns nobody");
     } else {
@@ -118,9 +118,8 @@ void NPCManager::SpawnAlly(const engine::TemplateRef& ally) {
         if (engine::SceneObject* spawned = engine::Instantiate(ally, at, engine::Quat::Identity()))
             spawned->SetName("Ally NPC");
     }
-    if (CanvasManager* canvas = CanvasManager::Instance())
-        canvas->EnableViewCanvasGroup(canvas->View(CanvasManager::kGameView), false, false, nullptr);
-    engine::Time::SetTimeScale(gm ? gm->globalTimescale : 1.0f);
+    if (Hud* hud = Hud::Instance()) hud->EnableViewCanvasGroup(hud->View(Hud::kGameView), false, false, nullptr);
+    engine::Time::SetTimeScale(scene ? scene->globalTimescale : 1.0f);
 }
 
 const NPCLevel* NPCManager::FindLevel(int level) const {

@@ -1,24 +1,23 @@
 #include "src/player/activate_weapon_button.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/ui/image.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_damage.h"
 #include "src/services/services_manager.h"
-#include "src/ui/canvas_manager.h"
 
 namespace {
 
 PlayerDamage* LiveDamage() {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    return gm && gm->pcBase ? gm->pcBase->playerDamage.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    return scene && scene->pcBase ? scene->pcBase->playerDamage.get() : nullptr;
 }
 
 bool AtSea() {
-    const ZEBGameManager* gm = ZEBGameManager::Instance();
-    return gm && gm->activeArea == Area::OpenSeaWater;
+    const SceneContext* scene = SceneContext::Instance();
+    return scene && scene->activeArea == Area::OpenSeaWater;
 }
 
 }  // namespace
@@ -51,12 +50,9 @@ void ActivateWeaponButton::Init() {
 }
 
 void ActivateWeaponButton::ActivateWeapon() {
-    if (CanvasManager* canvas = CanvasManager::Instance()) {
-        for (const engine::Ref<ActivateWeaponButton>& button : canvas->weaponButtons) {
-            if (!button) continue;
-            if (button->outlineImage) button->outlineImage->object().SetActive(false);
-            button->transform().SetLocalScale({kIdleScale, kIdleScale, kIdleScale});
-        }
+    for (ActivateWeaponButton* button : engine::FindObjectsOfType<ActivateWeaponButton>(true)) {
+        if (button->outlineImage) button->outlineImage->object().SetActive(false);
+        button->transform().SetLocalScale({kIdleScale, kIdleScale, kIdleScale});
     }
     if (outlineImage) outlineImage->object().SetActive(true);
     transform().SetLocalScale({kSelectedScale, kSelectedScale, kSelectedScale});
@@ -65,9 +61,9 @@ void ActivateWeaponButton::ActivateWeapon() {
     if (weaponTypeToActivate != WeaponType::Gun) return;
     engine::KeyValueStore& store = engine::Store();
     ZEB::ServicesManager* services = ZEB::ServicesManager::Instance();
-    const ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (store.HasKey(kFirstGunKey) || !services || !gm) return;
-    const std::string area = engine::EnumName(gm->activeArea);
+    const SceneContext* scene = SceneContext::Instance();
+    if (store.HasKey(kFirstGunKey) || !services || !scene) return;
+    const std::string area = engine::EnumName(scene->activeArea);
     services->LogFirstGunWeaponSwitchEvent(area);
     store.SetString(kFirstGunKey, area);
 }

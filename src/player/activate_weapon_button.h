@@ -1,5 +1,5 @@
 // ActivateWeaponButton: a HUD button that selects one of the live controller's weapons. The selected
-// button shows its outline and stands larger; every button's image fills with its weapon's recharge.
+// button shows its outline and stands larger (the scene's other weapon buttons stand back); every button's image fills with its weapon's recharge.
 // Init readies the weapons: at sea the cannon only; on land both weapons are selected once each (so both
 // triggers carry their intervals), all triggers are charged, and the sword ends up selected. The first
 // switch to the gun in a save is reported once to analytics with the area's name.

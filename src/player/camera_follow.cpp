@@ -1,6 +1,6 @@
 #include "src/player/camera_follow.h"
 
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/player/player_controller_base.h"
 
 void CameraFollow::Reflect(engine::ClassBuilder<CameraFollow>& c) {
@@ -13,9 +13,9 @@ ENGINE_REGISTER(CameraFollow, "CameraFollow");
 
 void CameraFollow::OnFixedStep() {
     if (!target) {
-        ZEBGameManager* gm = ZEBGameManager::Instance();
-        if (!gm || !gm->pc) return;
-        target = &gm->pc->transform();
+        const SceneContext* scene = SceneContext::Instance();
+        if (!scene || !scene->pc) return;
+        target = &scene->pc->transform();
     }
     engine::Vec3 goal = target->position() + offset;
     engine::Vec3 at = transform().position();

@@ -1,11 +1,11 @@
 #include "src/player/fx_manager.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/player/pickup_base.h"
 #include "src/player/player_controller_base.h"
 
@@ -58,8 +58,8 @@ FXManager* FXManager::Instance() {
 void FXManager::SpawnPickupsAtPosition(const engine::TemplateRef& droppableObj, int count, engine::Vec3 worldPosition,
                                        float randomStrength, float timeForPickupToActivate, bool shouldGoToInventory,
                                        int amountToGive) {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    bool atSea = gm && gm->pcBase && gm->pcBase->pcType == PlayerControllerType::Boat;
+    const SceneContext* scene = SceneContext::Instance();
+    bool atSea = scene && scene->pcBase && scene->pcBase->pcType == PlayerControllerType::Boat;
     engine::Random& random = engine::GlobalRandom();
     for (int i = 0; i < count; ++i) {
         engine::SceneObject* drop = engine::Instantiate(droppableObj, worldPosition, engine::Quat::Identity());

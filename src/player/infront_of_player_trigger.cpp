@@ -4,10 +4,10 @@
 
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/npc/npc.h"
+#include "src/game/scene_context.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/power_mode.h"
+#include "src/player/weapon_target.h"
 
 void InfrontOfPlayerTrigger::Reflect(engine::ClassBuilder<InfrontOfPlayerTrigger>& c) {
     c.Field("collider", &InfrontOfPlayerTrigger::collider)
@@ -23,25 +23,22 @@ void InfrontOfPlayerTrigger::OnStart() {
 }
 
 void InfrontOfPlayerTrigger::OnTriggerEnter(engine::Collider& other) {
-    NPC* npc = other.object().GetComponent<NPC>();
-    if (npc && npc->canBeInteractedWith &&
-        std::find(npcInTrigger.begin(), npcInTrigger.end(), engine::Ref<NPC>(npc)) == npcInTrigger.end())
-        npcInTrigger.emplace_back(npc);
-    DropNulls();
+    WeaponTarget* target = other.object().GetComponent<WeaponTarget>();
+    if (target && target->IsTargetable() &&
+        std::find(npcInTrigger.begin(), npcInTrigger.end(), engine::Ref<WeaponTarget>(target)) == npcInTrigger.end())
+        npcInTrigger.emplace_back(target);
+    engine::EraseNull(npcInTrigger);
 }
 
 void InfrontOfPlayerTrigger::OnTriggerExit(engine::Collider& other) {
-    if (NPC* npc = other.object().GetComponent<NPC>()) std::erase(npcInTrigger, engine::Ref<NPC>(npc));
-    DropNulls();
-}
-
-void InfrontOfPlayerTrigger::DropNulls() {
-    std::erase_if(npcInTrigger, [](const engine::Ref<NPC>& npc) { return !npc; });
+    if (WeaponTarget* target = other.object().GetComponent<WeaponTarget>())
+        std::erase(npcInTrigger, engine::Ref<WeaponTarget>(target));
+    engine::EraseNull(npcInTrigger);
 }
 
 bool InfrontOfPlayerTrigger::HasLivingNpc() const {
     return std::any_of(npcInTrigger.begin(), npcInTrigger.end(),
-                       [](const engine::Ref<NPC>& npc) { return npc && npc->isAlive; });
+                       [](const engine::Ref<WeaponTarget>& target) { return target && target->IsAlive(); });
 }
 
 void InfrontOfPlayerTrigger::OnUpdate() {
@@ -52,11 +49,12 @@ void InfrontOfPlayerTrigger::OnUpdate() {
         elapsed = std::min(eachX, elapsed + charge);
         return;
     }
-    ZEBGameManager* gm = ZEBGameManager::Instance();
+    const SceneContext* scene = SceneContext::Instance();
     PlayerControllerBase* controller = nullptr;
-    if (gm && gm->pcBase)
-        controller = gm->pcBase->pcType == PlayerControllerType::Human ? static_cast<PlayerControllerBase*>(gm->pc.get())
-                                                                        : gm->pcBoat.get();
+    if (scene && scene->pcBase)
+        controller = scene->pcBase->pcType == PlayerControllerType::Human
+                         ? static_cast<PlayerControllerBase*>(scene->pc.get())
+                         : scene->pcBoat.get();
     if (!controller || !controller->canInteractWithNPCs) return;
     if (!controller->ais || !collider || !collider->enabled() || elapsed < eachX) return;
     elapsed = 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_carry_multiple.h"
 #include "src/player/player_controller_base.h"
@@ -30,8 +30,8 @@ ENGINE_REGISTER(PickupBase, "PickupBase");
 
 namespace {
 PlayerControllerBase* LiveController() {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    return gm ? gm->pcBase.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    return scene ? scene->pcBase.get() : nullptr;
 }
 }  // namespace
 

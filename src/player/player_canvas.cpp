@@ -4,7 +4,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/util/format.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
 #include "src/save/player_profile.h"
@@ -23,8 +23,8 @@ void PlayerCanvas::OnStart() {
 }
 
 void PlayerCanvas::OnUpdate() {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    PlayerControllerBase* player = gm ? gm->pcBase.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
     if (playerHealthText && player && player->playerHealth)
         playerHealthText->text = engine::FormatFixed(player->playerHealth->currentHealth, 0);
     PlayerProfile* profile = PlayerProfile::Instance();

@@ -1,6 +1,6 @@
 #include "src/player/player_carry_multiple.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
@@ -13,7 +13,7 @@
 #include "src/player/fx_manager.h"
 #include "src/player/player_carry_item.h"
 #include "src/save/player_profile.h"
-#include "src/ui/canvas_manager.h"
+#include "src/ui/hud.h"
 
 void CarryingItemsSettings::Reflect(engine::RecordBuilder<CarryingItemsSettings>& r) {
     r.Field("carryableType", &CarryingItemsSettings::carryableType)
@@ -52,14 +52,6 @@ void PlayerCarryMultiple::Reflect(engine::ClassBuilder<PlayerCarryMultiple>& c) 
 ENGINE_REGISTER(PlayerCarryMultiple, "PlayerCarryMultiple");
 
 namespace {
-
-const char* InventoryKey(CarryableType type) {
-    switch (type) {
-        case CarryableType::Cash: return "cash";
-        case CarryableType::Skulls: return "skulls";
-    }
-    return nullptr;
-}
 
 int ParseAmount(const AttributeData& entry) {
     int amount = 0;
@@ -101,14 +93,13 @@ int AddToInventory(std::string_view saveKey, int addAmount) {
     int amount = ParseAmount(*entry) + addAmount;
     entry->value = std::to_string(amount);
     profile->UpdatePlayerInventory(*entry, false);
-    if (CanvasManager* canvas = CanvasManager::Instance()) canvas->RefreshUI();
+    if (Hud* hud = Hud::Instance()) hud->RefreshUI();
     return amount;
 }
 
 int OwnedAmount(CarryableType type) {
     PlayerProfile* profile = PlayerProfile::Instance();
-    const char* key = InventoryKey(type);
-    AttributeData* entry = profile && key ? profile->GetInventoryAttributeDataByKey(key) : nullptr;
+    AttributeData* entry = profile ? profile->GetInventoryAttributeDataByKey(InventoryKey(type)) : nullptr;
     return entry ? ParseAmount(*entry) : 0;
 }
 
@@ -157,42 +148,42 @@ void PlayerCarryMultiple::InitUi() {
 }
 
 void PlayerCarryMultiple::UpdateCarryableAmount() {
-    for (CarryingItemsSettings& s : carryingSettings) {
-        engine::Label* label = s.cpUi ? s.cpUi->amountText.get() : nullptr;
-        if (!label) continue;
-        int target = OwnedAmount(s.carryableType) * static_cast<int>(s.currencyDisplayMultiplier);
-        int shown = 0;
-        if (!engine::ParseInt(label->text, shown)) {
-            engine::log::Error("Currency counter \"", label->text, "\" is not a plain integer; it is set to ", target);
-            label->text = std::to_string(target);
-            continue;
-        }
-        cashTween = CountTo(*label, target).SetId(kCounterTweenId);
+    for (CarryingItemsSettings& s : carryingSettings) CountToOwned(s, OwnedAmount(s.carryableType));
+}
+
+void PlayerCarryMultiple::CountToOwned(CarryingItemsSettings& s, int owned) {
+    engine::Label* label = s.cpUi ? s.cpUi->amountText.get() : nullptr;
+    if (!label) return;
+    int target = owned * static_cast<int>(s.currencyDisplayMultiplier);
+    int shown = 0;
+    if (!engine::ParseInt(label->text, shown)) {
+        engine::log::Error("Currency counter \"", label->text, "\" is not a plain integer; it is set to ", target);
+        label->text = std::to_string(target);
+        return;
     }
+    cashTween = CountTo(*label, target).SetId(kCounterTweenId);
 }
 
 void PlayerCarryMultiple::AddItem(CarryableType ct, int amount) {
-    if (ct == CarryableType::Skulls) {
-        AddToInventory("skulls", 1);
-    } else if (ct == CarryableType::Cash) {
-        AddToInventory("cash", amount);
+    const int owned = AddToInventory(InventoryKey(ct), ct == CarryableType::Skulls ? 1 : amount);
+    if (ct == CarryableType::Cash)
         if (PlayerProfile* profile = PlayerProfile::Instance())
             profile->AddToAttribute("stat_totalEarned", static_cast<float>(amount) * 10);
-    }
     engine::Vec3 here = transform().position();
-    if (CarryingItemsSettings* s = Settings(ct)) PlayParticles(s->onPickupPS, false, &here);
-    UpdateCarryableAmount();
+    if (CarryingItemsSettings* s = Settings(ct)) {
+        PlayParticles(s->onPickupPS, false, &here);
+        CountToOwned(*s, owned);
+    }
 }
 
 void PlayerCarryMultiple::DeductItem(CarryableType itemTypeToDeduct, int amount) {
-    if (itemTypeToDeduct == CarryableType::Skulls) {
-        AddToInventory("skulls", -amount);
-    } else {
-        AddToInventory("cash", -amount);
+    const int owned = AddToInventory(InventoryKey(itemTypeToDeduct), -amount);
+    if (itemTypeToDeduct == CarryableType::Cash)
         if (FXManager* fx = FXManager::Instance()) fx->PlayOneShot(object(), fx->spendCashSound, kSpendSoundLifetime);
+    if (CarryingItemsSettings* s = Settings(itemTypeToDeduct)) {
+        PlayParticles(s->onDeductPS, true, nullptr);
+        CountToOwned(*s, owned);
     }
-    if (CarryingItemsSettings* s = Settings(itemTypeToDeduct)) PlayParticles(s->onDeductPS, true, nullptr);
-    UpdateCarryableAmount();
 }
 
 bool PlayerCarryMultiple::CanCarryMoreOfThatType(CarryableType ct) {

@@ -44,7 +44,7 @@ struct CarryingItemsSettings {
 /// returns the new amount. No bounds apply. A missing entry starts from 0; without a profile nothing happens.
 int AddToInventory(std::string_view saveKey, int addAmount);
 
-/// The owned amount of a currency ("cash", "skulls"); 0 for a kind without an inventory key.
+/// The owned amount of a currency (its InventoryKey); 0 without a profile or an entry.
 int OwnedAmount(CarryableType type);
 
 /// Plays every particle system of `systems` that still exists: with `detach` each first leaves its parent
@@ -89,4 +89,8 @@ public:
 
     /// The entry of a currency; null when the template has none.
     CarryingItemsSettings* Settings(CarryableType ct);
+
+private:
+    /// The counter of `s` counts to `owned` units x its multiplier over 0.5 s.
+    void CountToOwned(CarryingItemsSettings& s, int owned);
 };

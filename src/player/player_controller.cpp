@@ -11,14 +11,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/util/log.h"
+#include "engine/world/api.h"
 #include "src/game/named_calls.h"
-#include "src/missions/game_quest_data.h"
-#include "engine/core/api.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
-#include "src/npc/npc.h"
 #include "src/player/player_health.h"
 #include "src/player/player_weapon.h"
+#include "src/player/weapon_target.h"
 
 namespace {
 
@@ -87,8 +86,8 @@ void PlayerController::OnFixedStep() {
 
 void PlayerController::ThereIsNPCInPlayerRange() {
     if (!ais) return;
-    if (NPC* nearest = SortTargets())
-        engine::tween::Rotate(transform(), engine::Quat::LookRotation(VisibleMesh(*nearest).position() - transform().position()),
+    if (WeaponTarget* nearest = SortTargets())
+        engine::tween::Rotate(transform(), engine::Quat::LookRotation(nearest->SeenAt().position() - transform().position()),
                               kAimTime);
     AttackTargets();
 }
@@ -107,7 +106,7 @@ void PlayerController::OnFingerUp(const engine::Finger&) {
     HideKnob();
     if (!isControllable) return;
     ais = true;
-    ReportTravel(QuestType::Travel);
+    ReportTravel();
     distanceTravelled = 0;
     isFingerUp = true;
     TweenFieldOfView(cameraFovOnIdle, kFovTime);

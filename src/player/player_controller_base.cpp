@@ -9,22 +9,15 @@
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
-#include "src/game/named_calls.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/missions/game_quest_data.h"
-#include "src/missions/mission_manager.h"
-#include "src/npc/npc.h"
-#include "src/player/activate_weapon_button.h"
+#include "src/game/game_events.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_carry_multiple.h"
 #include "src/player/player_damage.h"
 #include "src/player/player_health.h"
 #include "src/player/player_items.h"
 #include "src/player/player_weapon.h"
-#include "src/poi/shop_item_database.h"
-#include "src/ui/canvas_manager.h"
-
-ENGINE_ENUM(PlayerControllerType, {{"Human", 0}, {"Boat", 1}});
+#include "src/player/weapon_target.h"
+#include "src/ui/hud.h"
 
 void PlayerControllerBase::Reflect(engine::ClassBuilder<PlayerControllerBase>& c) {
     c.Field("pcType", &PlayerControllerBase::pcType)
@@ -72,26 +65,11 @@ void PlayerControllerBase::BindBlend(engine::Animator& mixer, int layer) {
 
 void PlayerControllerBase::OnStart() {
     engine::tween::DelayedCall(kStartUpDelay, [this] {
-        ApplyOwnedUpgrades();
-        engine::tween::DelayedCall(kWeaponButtonsDelay, ReadyWeaponButtons).SetTarget(*this);
+        GameEvents::Get().controllerStarting.Invoke(*this);
+        if (playerCarryMultiple) playerCarryMultiple->InitUi();
+        engine::tween::DelayedCall(kWeaponButtonsDelay, [this] { GameEvents::Get().controllerReady.Invoke(*this); })
+            .SetTarget(*this);
     }).SetTarget(*this);
-}
-
-void PlayerControllerBase::ApplyOwnedUpgrades() {
-    if (ShopItemDatabase* shop = ShopItemDatabase::Instance()) shop->RefreshFromUpgrades();
-    if (playerCarryMultiple) playerCarryMultiple->InitUi();
-}
-
-void PlayerControllerBase::ReadyWeaponButtons() {
-    CanvasManager* canvas = CanvasManager::Instance();
-    if (!canvas) return;
-    bool first = true;
-    for (const engine::Ref<ActivateWeaponButton>& button : canvas->weaponButtons) {
-        if (!button) continue;
-        if (first) CallIfRegistered(*button, "Init");
-        first = false;
-        if (button->b) button->b->interactable = true;
-    }
 }
 
 void PlayerControllerBase::OnEnable() {
@@ -107,15 +85,14 @@ void PlayerControllerBase::OnDisable() {
 }
 
 void PlayerControllerBase::ReadStick() {
-    CanvasManager* canvas = CanvasManager::Instance();
-    engine::Vec2 stick = canvas && canvas->joyStick ? canvas->joyStick->ScaledValue() : engine::Vec2{};
+    const Hud* hud = Hud::Instance();
+    engine::Vec2 stick = hud && hud->joyStick ? hud->joyStick->ScaledValue() : engine::Vec2{};
     steer1 = stick.x;
     steer2 = stick.y;
 }
 
 bool PlayerControllerBase::InDeadZone() const {
-    return ZEBGameManager::FastApproximately(steer1, 0, kDeadZone) &&
-           ZEBGameManager::FastApproximately(steer2, 0, kDeadZone);
+    return engine::mathf::Within(steer1, 0, kDeadZone) && engine::mathf::Within(steer2, 0, kDeadZone);
 }
 
 void PlayerControllerBase::Steer() {
@@ -138,20 +115,20 @@ void PlayerControllerBase::Steer() {
 }
 
 void PlayerControllerBase::ShowKnob(const engine::Finger& finger) {
-    CanvasManager* canvas = CanvasManager::Instance();
-    engine::CanvasGroup* knob = canvas ? canvas->circleKnobCanvasGroup.get() : nullptr;
+    const Hud* hud = Hud::Instance();
+    engine::CanvasGroup* knob = hud ? hud->circleKnobCanvasGroup.get() : nullptr;
     if (!knob) return;
     knob->transform().SetPosition({finger.screenPosition.x, finger.screenPosition.y, 0});
     knob->SetAlpha(1);
 }
 
 void PlayerControllerBase::HideKnob() {
-    CanvasManager* canvas = CanvasManager::Instance();
-    if (engine::CanvasGroup* knob = canvas ? canvas->circleKnobCanvasGroup.get() : nullptr) knob->SetAlpha(0);
+    const Hud* hud = Hud::Instance();
+    if (engine::CanvasGroup* knob = hud ? hud->circleKnobCanvasGroup.get() : nullptr) knob->SetAlpha(0);
 }
 
-void PlayerControllerBase::ReportTravel(QuestType type) const {
-    MissionManager::ReportProgress(type, static_cast<int>(distanceTravelled));
+void PlayerControllerBase::ReportTravel() const {
+    GameEvents::Get().playerTravelled.Invoke(pcType, static_cast<int>(distanceTravelled));
 }
 
 engine::TweenHandle PlayerControllerBase::TweenFieldOfView(float fov, float duration) {
@@ -159,22 +136,24 @@ engine::TweenHandle PlayerControllerBase::TweenFieldOfView(float fov, float dura
     return camera ? engine::tween::To(*camera, &engine::Camera::fieldOfView, fov, duration) : engine::TweenHandle{};
 }
 
-NPC* PlayerControllerBase::SortTargets() {
+WeaponTarget* PlayerControllerBase::SortTargets() {
     npcFight.clear();
     if (frontTrigger)
-        for (const engine::Ref<NPC>& npc : frontTrigger->npcInTrigger)
-            if (npc) npcFight.push_back(npc);
+        for (const engine::Ref<WeaponTarget>& target : frontTrigger->npcInTrigger)
+            if (target) npcFight.push_back(target);
     const engine::Vec3 from = transform().position();
-    auto distance = [&from](const engine::Ref<NPC>& npc) { return (VisibleMesh(*npc).position() - from).SqrMagnitude(); };
+    auto distance = [&from](const engine::Ref<WeaponTarget>& t) { return (t->SeenAt().position() - from).SqrMagnitude(); };
     std::stable_sort(npcFight.begin(), npcFight.end(),
-                     [&distance](const engine::Ref<NPC>& a, const engine::Ref<NPC>& b) { return distance(a) < distance(b); });
+                     [&distance](const engine::Ref<WeaponTarget>& a, const engine::Ref<WeaponTarget>& b) {
+                         return distance(a) < distance(b);
+                     });
     return npcFight.empty() ? nullptr : npcFight.front().get();
 }
 
 void PlayerControllerBase::AttackTargets() {
-    std::erase_if(npcFight, [](const engine::Ref<NPC>& npc) { return !npc; });
+    engine::EraseNull(npcFight);
     std::vector<engine::Ref<engine::SceneObject>> targets;
     targets.reserve(npcFight.size());
-    for (const engine::Ref<NPC>& npc : npcFight) targets.emplace_back(&npc->object());
+    for (const engine::Ref<WeaponTarget>& target : npcFight) targets.emplace_back(&target->object());
     if (playerDamage && playerDamage->activeWeapon) playerDamage->activeWeapon->Attack(targets);
 }

@@ -4,17 +4,18 @@
 //
 // One finger steers. The touch library's finger-down and finger-up events (engine/input, subscribed while the
 // controller is enabled) switch between steering (finger down: no automatic attack, `ais` false) and standing
-// (finger up: `ais` true, travel reported to the quests, the camera's field of view widens). Steering runs in
+// (finger up: `ais` true, travel announced, the camera's field of view widens). Steering runs in
 // the physics step: the joystick's value straight onto the world axes (stick right +x, stick up +z), a dead
 // zone of 0.05 per axis, the facing slerped toward the travel, a kinematic move of the body kept on the
 // navigation mesh surface (no walking through buildings or into the sea, no sailing onto land), and 5 units
 // of quest distance per second of steering whatever the speed.
 //
-// 0.25 s of real time after a controller first becomes active it applies the owned shop upgrades, builds the
-// currency counters, and 0.05 s later readies the HUD's weapon buttons.
+// 0.25 s of real time after a controller first becomes active it announces its start-up (the owned shop
+// upgrades apply) and builds the currency counters; 0.05 s later it announces that it is ready (the HUD readies
+// its weapon buttons). The travel of a steering gesture is announced too (the quests count it).
 //
-// Calls into parts that may not be in a scene (tutorial hint, quest progress, weapon buttons) go by their
-// registered names and are skipped quietly while the part is missing.
+// The tutorial's hint, a part that may not be in a scene, is called by its registered name and skipped quietly
+// while it is missing.
 //
 // The automatic attack (ThereIsNPCInPlayerRange) is started by the active weapon's front trigger when its
 // interval has run out: with the finger off the screen the controller takes the NPCs in the trigger, nearest
@@ -32,6 +33,7 @@
 #include "engine/core/registry.h"
 #include "engine/math/vec.h"
 #include "engine/tween/tween_manager.h"
+#include "src/game/shared_types.h"
 
 namespace engine {
 class Animator;
@@ -42,15 +44,12 @@ struct Finger;
 }  // namespace engine
 
 class InfrontOfPlayerTrigger;
-class NPC;
 class PlayerCanvas;
 class PlayerCarryMultiple;
 class PlayerDamage;
 class PlayerHealth;
 class PlayerItems;
-enum class QuestType;
-
-enum class PlayerControllerType { Human = 0, Boat = 1 };
+class WeaponTarget;
 
 class PlayerControllerBase : public engine::Component {
 public:
@@ -80,7 +79,7 @@ public:
     float steer2 = 0;  ///< joystick y of the current step, -1..1
     bool isFingerUp = false;
     engine::Vec3 oldLookDir;  ///< facing computed by the last steering step
-    std::vector<engine::Ref<NPC>> npcFight;  ///< targets of the current attack, nearest first (player combat)
+    std::vector<engine::Ref<WeaponTarget>> npcFight;  ///< targets of the current attack, nearest first (player combat)
     bool ais = false;  ///< automatic attacks allowed: true after a finger-up, false after a finger-down
     engine::Ref<PlayerCarryMultiple> playerCarryMultiple;
     engine::Ref<InfrontOfPlayerTrigger> frontTrigger;  ///< the active weapon's front trigger
@@ -109,19 +108,16 @@ protected:
     /// The joystick knob at the finger, shown.
     static void ShowKnob(const engine::Finger& finger);
     static void HideKnob();
-    /// `distanceTravelled`, truncated, to the quests.
-    void ReportTravel(QuestType type) const;
+    /// Announces `distanceTravelled`, truncated (the quests count it).
+    void ReportTravel() const;
     /// The main camera's field of view toward `fov`; an inactive handle without a main camera.
     static engine::TweenHandle TweenFieldOfView(float fov, float duration);
-    /// npcFight = the front trigger's NPCs, nearest first; returns the nearest (null for none).
-    NPC* SortTargets();
+    /// npcFight = the front trigger's targets, nearest first; returns the nearest (null for none).
+    WeaponTarget* SortTargets();
     /// The active weapon attacks the objects of npcFight.
     void AttackTargets();
 
 private:
-    void ApplyOwnedUpgrades();
-    static void ReadyWeaponButtons();
-
     float speed_ = 0;  // the blend parameter while no mixer holds it
     engine::Ref<engine::Animator> blendMixer_;
     int blendLayer_ = 0;

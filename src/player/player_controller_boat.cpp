@@ -2,14 +2,13 @@
 // explosion on death.
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
+#include "engine/world/api.h"
 #include "src/game/named_calls.h"
-#include "src/missions/game_quest_data.h"
-#include "engine/core/api.h"
 #include "src/player/fx_manager.h"
 #include "src/player/player_controller_base.h"
-#include "src/npc/npc.h"
 #include "src/player/player_health.h"
 #include "src/player/player_weapon.h"
+#include "src/player/weapon_target.h"
 
 void PlayerControllerBoat::Reflect(engine::ClassBuilder<PlayerControllerBoat>& c) {
     c.Base<PlayerControllerBase>()
@@ -29,9 +28,9 @@ void PlayerControllerBoat::OnFixedStep() {
 
 void PlayerControllerBoat::ThereIsNPCInPlayerRange() {
     if (!ais) return;
-    if (NPC* nearest = SortTargets()) {
+    if (WeaponTarget* nearest = SortTargets()) {
         // The yaw of the turn that carries "up" onto the target direction: level targets end up abeam.
-        engine::Vec3 toTarget = VisibleMesh(*nearest).position() - transform().position();
+        engine::Vec3 toTarget = nearest->SeenAt().position() - transform().position();
         float yaw = engine::Quat::FromToRotation(engine::Vec3::Up(), toTarget).EulerAngles().y;
         engine::tween::Rotate(transform(), engine::Quat::Euler(0, yaw, 0), kAimTime).SetId(kAimTweenId);
     }
@@ -54,7 +53,7 @@ void PlayerControllerBoat::OnFingerUp(const engine::Finger&) {
     HideKnob();
     ais = true;
     if (!isControllable) return;
-    ReportTravel(QuestType::ShipTravel);
+    ReportTravel();
     distanceTravelled = 0;
     isFingerUp = true;
     engine::tween::Kill(kFovTweenId);

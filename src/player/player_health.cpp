@@ -3,10 +3,11 @@
 #include "engine/time/time.h"
 #include "engine/ui/slider.h"
 #include "engine/util/log.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/npc/npc.h"
+#include "src/game/game_events.h"
+#include "src/game/scene_context.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_controller_base.h"
+#include "src/player/weapon_target.h"
 #include "src/save/player_profile.h"
 #include "src/services/services_manager.h"
 
@@ -43,14 +44,14 @@ void PlayerHealth::SetValues() {
     maximumHealth = currentHealth;
     if (healthSlider) healthSlider->SetMaxValue(currentHealth);
 
-    const ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (gm && gm->activeArea == Area::Port) {
+    const SceneContext* scene = SceneContext::Instance();
+    if (scene && scene->activeArea == Area::Port) {
         if (healthSlider) healthSlider->object().SetActive(false);
         if (controller && controller->playerCanvas) controller->playerCanvas->object().SetActive(false);
     }
 }
 
-void PlayerHealth::ModifyHealth(float amount, bool isRegen, engine::Ref<NPCBase> attackingNpc) {
+void PlayerHealth::ModifyHealth(float amount, bool isRegen, engine::Ref<WeaponTarget> attackingNpc) {
     if (!isRegen) {
         if (amount < 0) {
             isInCombat = true;
@@ -74,7 +75,7 @@ void PlayerHealth::OutOfCombat() { isInCombat = false; }
 
 void PlayerHealth::OnPlayerDie() {
     engine::log::Info("PlayerHealth: the player died");
-    if (ZEBGameManager* gm = ZEBGameManager::Instance()) gm->OnPlayerDied();
+    GameEvents::Get().playerDied.Invoke();
     // The game manager marks the live controller's health; a health it does not hold is still dead.
     isDead = true;
 }

@@ -2,8 +2,9 @@
 // regeneration, at sea), drops by the criminals' hits and refills by `regenAmount` per second once no hit
 // has landed for a while: every hit marks the player in combat and schedules OutOfCombat 2 s later (each
 // hit one more call, none cancelled), and regeneration starts `howLongBeforeYouAreOutOfCombat` seconds of
-// quiet after that, so 2 to 4 s after the last hit. Reaching zero hands over to the game manager's death
-// handling once; the death is final for this controller (a respawn builds a new one).
+// quiet after that, so 2 to 4 s after the last hit. Reaching zero announces the death once (GameEvents::
+// playerDied: the game manager's death handling); the death is final for this controller (a respawn builds a
+// new one).
 #pragma once
 
 #include "engine/core/component.h"
@@ -14,7 +15,7 @@ namespace engine {
 class Slider;
 }
 
-class NPCBase;
+class WeaponTarget;
 
 class PlayerHealth : public engine::Component {
 public:
@@ -40,7 +41,7 @@ public:
     void SetValues();
     /// Hits are negative. A hit that takes health to zero or below reports the death once; an attacker
     /// makes it count as a lost level for analytics.
-    void ModifyHealth(float amount, bool isRegen, engine::Ref<NPCBase> attackingNpc);
+    void ModifyHealth(float amount, bool isRegen, engine::Ref<WeaponTarget> attackingNpc);
     void OutOfCombat();
     void OnPlayerDie();
     /// One second's worth of regeneration at once.

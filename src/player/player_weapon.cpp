@@ -1,16 +1,16 @@
 #include "src/player/player_weapon.h"
 
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "engine/physics/collider.h"
 #include "engine/util/format.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/npc/npc.h"
+#include "src/game/scene_context.h"
 #include "src/player/infront_of_player_trigger.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_damage.h"
-#include "src/ui/canvas_manager.h"
+#include "src/player/weapon_target.h"
+#include "src/ui/hud.h"
 
 void PlayerWeapon::Reflect(engine::ClassBuilder<PlayerWeapon>& c) {
     c.Field("weaponType", &PlayerWeapon::weaponType)
@@ -48,8 +48,8 @@ void PlayerWeapon::SetShown(bool shown) {
 
 bool PlayerWeapon::PlayAction(const engine::AnimationClipRef& clip, float fade, float momentTime,
                               std::function<void()> moment) {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    PlayerController* officer = gm ? gm->pc.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    PlayerController* officer = scene ? scene->pc.get() : nullptr;
     engine::Animator* mixer = officer ? officer->animationMixer.get() : nullptr;
     if (!mixer || !clip) {
         engine::log::Error(object().Path(), ": no officer's mixer or clip to attack with");
@@ -66,25 +66,23 @@ bool PlayerWeapon::PlayAction(const engine::AnimationClipRef& clip, float fade, 
 }
 
 PlayerControllerBase* PlayerWeapon::Controller() {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    return gm ? gm->pcBase.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    return scene ? scene->pcBase.get() : nullptr;
 }
 
-void PlayerWeapon::Hit(NPCBase& npc) {
+void PlayerWeapon::Hit(WeaponTarget& target) {
     PlayerControllerBase* controller = Controller();
     if (!controller || !controller->playerDamage) return;
-    npc.OnGetHitByEnemy(controller->playerDamage->GetDamagePlayerShouldDeal(), &controller->object());
-    ShowDamageText(npc);
+    target.OnGetHitByEnemy(controller->playerDamage->GetDamagePlayerShouldDeal(), &controller->object());
+    ShowDamageText(target);
 }
 
-void PlayerWeapon::ShowDamageText(NPCBase& npc) {
-    CanvasManager* canvas = CanvasManager::Instance();
+void PlayerWeapon::ShowDamageText(WeaponTarget& target) {
+    Hud* hud = Hud::Instance();
     PlayerControllerBase* controller = Controller();
-    if (!canvas || !controller || !controller->playerDamage) return;
-    engine::CanvasGroup* firstView = canvas->allViewsCG.empty() ? nullptr : canvas->allViewsCG.front().get();
-    float damage = controller->playerDamage->GetDamagePlayerShouldDeal();
-    canvas->CreateFloatingText("-" + engine::FormatNumber(damage, 1), VisibleMesh(npc), engine::Color::White(),
-                               firstView ? &firstView->transform() : nullptr, kDamageTextYOffset);
+    if (!hud || !controller || !controller->playerDamage) return;
+    hud->ShowDamageNumber(controller->playerDamage->GetDamagePlayerShouldDeal(), target.SeenAt(),
+                          engine::Color::White(), kDamageTextYOffset);
 }
 
 void PlayerWeapon::Flash(const engine::TemplateRef& flash, const engine::Ref<engine::Transform>& muzzle) {
@@ -97,9 +95,4 @@ engine::SceneObject* PlayerWeapon::FirstTarget(const std::vector<engine::Ref<eng
     for (const engine::Ref<engine::SceneObject>& target : targets)
         if (target) return target.get();
     return nullptr;
-}
-
-engine::Transform& VisibleMesh(NPCBase& npc) {
-    engine::SceneObject* mesh = npc.activeNPCMesh.meshParent.get();
-    return mesh ? mesh->transform() : npc.transform();
 }

@@ -17,8 +17,8 @@
 #include "src/game/shared_types.h"
 
 class InfrontOfPlayerTrigger;
-class NPCBase;
 class PlayerControllerBase;
+class WeaponTarget;
 
 class PlayerWeapon : public engine::Component {
 public:
@@ -48,17 +48,14 @@ protected:
     /// `moment` at `momentTime` of it while this weapon lives, and fades the layer out over `fade` at its
     /// end. False (logged) without an officer, mixer or clip.
     bool PlayAction(const engine::AnimationClipRef& clip, float fade, float momentTime, std::function<void()> moment);
-    /// The live controller (the game manager's pcBase); null without one.
+    /// The live controller (the scene's pcBase); null without one.
     static PlayerControllerBase* Controller();
-    /// One hit of the live controller's damage on `npc`, with the floating number over it.
-    static void Hit(NPCBase& npc);
-    /// "-" and the damage with one decimal, white, over the NPC's visible mesh.
-    static void ShowDamageText(NPCBase& npc);
+    /// One hit of the live controller's damage on `target`, with the floating number over it.
+    static void Hit(WeaponTarget& target);
+    /// "-" and the damage with one decimal, white, over where the target is seen.
+    static void ShowDamageText(WeaponTarget& target);
     /// The muzzle flash at `muzzle`, three times its size.
     static void Flash(const engine::TemplateRef& flash, const engine::Ref<engine::Transform>& muzzle);
     /// The first target that still exists; null for none.
     static engine::SceneObject* FirstTarget(const std::vector<engine::Ref<engine::SceneObject>>& targets);
 };
-
-/// Where an NPC is seen: its active look's mesh, or the NPC itself without one.
-engine::Transform& VisibleMesh(NPCBase& npc);

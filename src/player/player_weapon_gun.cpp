@@ -1,9 +1,9 @@
 #include "src/player/player_weapon_gun.h"
 
-#include "engine/core/api.h"
-#include "src/npc/move_to_transform.h"
-#include "src/npc/npc.h"
+#include "engine/world/api.h"
 #include "src/player/fx_manager.h"
+#include "src/player/move_to_transform.h"
+#include "src/player/weapon_target.h"
 
 void PlayerWeaponGun::Reflect(engine::ClassBuilder<PlayerWeaponGun>& c) {
     c.Base<PlayerWeapon>()
@@ -26,6 +26,6 @@ void PlayerWeaponGun::Shoot() {
         MoveToTransform::Launch(fx->playerGunBullet, transform().position(), &target->transform(), kAimOffset,
                                 kBulletLifetime);
     Flash(shootFxPrefab, spawnTransform);
-    if (NPCBase* npc = target->GetComponent<NPCBase>()) Hit(*npc);
+    if (WeaponTarget* hit = target->GetComponent<WeaponTarget>()) Hit(*hit);
     FXManager::SpawnEffect(&FXManager::npcBloodFx, target->transform().position(), nullptr, kBloodLifetime);
 }

@@ -1,10 +1,10 @@
 #include "src/player/player_weapon_ship_cannon.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
-#include "src/npc/move_to_transform.h"
-#include "src/npc/npc.h"
 #include "src/player/fx_manager.h"
+#include "src/player/move_to_transform.h"
+#include "src/player/weapon_target.h"
 
 void PlayerWeaponShipCannon::Reflect(engine::ClassBuilder<PlayerWeaponShipCannon>& c) {
     c.Base<PlayerWeapon>()
@@ -17,7 +17,7 @@ ENGINE_REGISTER(PlayerWeaponShipCannon, "PlayerWeaponShipCannon");
 
 void PlayerWeaponShipCannon::Attack(const std::vector<engine::Ref<engine::SceneObject>>& targets) {
     enemiesGameObjects = targets;
-    engine::SceneObject* first = enemiesGameObjects.empty() ? nullptr : enemiesGameObjects.front().get();
+    engine::SceneObject* first = FirstTarget(enemiesGameObjects);
     if (!first) return;
     MoveToTransform::Launch(cannonBallPrefab, transform().position(), &first->transform(), kAimOffset, kBallLifetime);
     Flash(shootFxPrefab, spawnTransform);
@@ -27,6 +27,6 @@ void PlayerWeaponShipCannon::Attack(const std::vector<engine::Ref<engine::SceneO
         engine::SceneObject* hit = target.get();
         if (!hit) return;
         FXManager::SpawnBlast(&FXManager::onShipHitFX, hit->transform().position());
-        if (NPCBase* npc = hit->GetComponent<NPCBase>()) Hit(*npc);
+        if (WeaponTarget* struck = hit->GetComponent<WeaponTarget>()) Hit(*struck);
     }).SetTarget(*this);
 }

@@ -1,8 +1,8 @@
 #include "src/player/power_mode.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
-#include "src/ui/canvas_manager.h"
+#include "src/ui/hud.h"
 
 void PowerMode::Reflect(engine::ClassBuilder<PowerMode>& c) {
     c.Base<TimedBoost>().Field("multiplier", &PowerMode::multiplier);
@@ -15,7 +15,7 @@ PowerMode* PowerMode::Instance() {
 }
 
 std::pair<engine::Ref<engine::SceneObject>, engine::Ref<engine::SceneObject>> PowerMode::Buttons() const {
-    CanvasManager* canvas = CanvasManager::Instance();
-    if (!canvas) return {};
-    return {canvas->activePowerButton, canvas->inactivePowerButton};
+    const Hud* hud = Hud::Instance();
+    if (!hud) return {};
+    return {hud->activePowerButton, hud->inactivePowerButton};
 }

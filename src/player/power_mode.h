@@ -1,7 +1,7 @@
 // PowerMode: the timed boost that multiplies the player's damage and attack rate by 1.3 while its task runs.
 #pragma once
 
-#include "src/game/timed_boost.h"
+#include "src/player/timed_boost.h"
 
 class PowerMode : public TimedBoost {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/time/time.h"

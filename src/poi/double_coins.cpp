@@ -1,8 +1,8 @@
 #include "src/poi/double_coins.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
-#include "src/ui/canvas_manager.h"
+#include "src/ui/hud.h"
 
 void DoubleCoins::Reflect(engine::ClassBuilder<DoubleCoins>& c) {
     c.Base<TimedBoost>().Field("coinsMultiplier", &DoubleCoins::coinsMultiplier);
@@ -15,7 +15,7 @@ DoubleCoins* DoubleCoins::Instance() {
 }
 
 std::pair<engine::Ref<engine::SceneObject>, engine::Ref<engine::SceneObject>> DoubleCoins::Buttons() const {
-    CanvasManager* canvas = CanvasManager::Instance();
-    if (!canvas) return {};
-    return {canvas->activeDoubleCoinButton, canvas->inactiveDoubleCoinButton};
+    const Hud* hud = Hud::Instance();
+    if (!hud) return {};
+    return {hud->activeDoubleCoinButton, hud->inactiveDoubleCoinButton};
 }

@@ -1,7 +1,7 @@
 // DoubleCoins: the timed boost that doubles the cash criminals drop while its task runs.
 #pragma once
 
-#include "src/game/timed_boost.h"
+#include "src/player/timed_boost.h"
 
 class DoubleCoins : public TimedBoost {
 public:

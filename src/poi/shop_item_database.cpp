@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "src/game/named_calls.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/game_events.h"
+#include "src/game/scene_context.h"
 #include "src/player/player_carry_multiple.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_damage.h"
@@ -53,6 +54,10 @@ PoiItems* ShopItemDatabase::GetItemsByPoiId(std::string_view pId) {
     for (PoiItems& shop : poiItems)
         if (shop.poiId == pId) return &shop;
     return nullptr;
+}
+
+void ShopItemDatabase::OnCreate() {
+    GameEvents::Get().controllerStarting.Subscribe(this, [this](PlayerControllerBase&) { RefreshFromUpgrades(); });
 }
 
 void ShopItemDatabase::RefreshFromUpgrades() {
@@ -105,8 +110,8 @@ void ShopItemDatabase::ApplyUpgradeFromAll(const UpgradeItem* upgradeItem) {
         engine::log::Warning("upgradeItem is null! Probably does not exist in the PlayerProfile attributes");
         return;
     }
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    PlayerControllerBase* player = gm ? gm->pcBase.get() : nullptr;
+    const SceneContext* scene = SceneContext::Instance();
+    PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
     if (!player) {
         engine::log::Error("PC BASE IS NULL!!!");
         return;

@@ -6,8 +6,8 @@
 // attribute keyed by its shopItemId. RefreshFromUpgrades applies every item to the live controller: the three
 // officer items to the officer (speed, damage bonus, regeneration; speed and damage also show the gear of
 // that level), the three ship items to the ship; any other item only refreshes the currency counters. The
-// controllers call it 0.25 s after they start, so every spawn gets its owned upgrades; the shop rows apply one
-// item again after each purchase.
+// database runs it when a controller announces its start-up, 0.25 s after the controller starts, so every spawn
+// gets its owned upgrades; the shop rows apply one item again after each purchase.
 #pragma once
 
 #include <string>
@@ -56,6 +56,8 @@ public:
     /// The first entry whose poiId is `pId`; null when there is none.
     PoiItems* GetItemsByPoiId(std::string_view pId);
     /// ApplyUpgradeFromAll on every item of every shop, in list order.
+    /// Applies the owned upgrades to every controller at its start-up (GameEvents::controllerStarting).
+    void OnCreate() override;
     void RefreshFromUpgrades();
     /// Applies the owned level of one item to the live controller, then refreshes its currency counters. An
     /// item without an owned level or without a ladder entry for it is skipped (the counters still refresh).

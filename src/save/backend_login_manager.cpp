@@ -1,6 +1,6 @@
 #include "src/save/backend_login_manager.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "src/game/kept_singleton.h"
 #include "src/services/services_config.h"

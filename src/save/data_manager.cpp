@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/compression.h"
 #include "engine/data/key_value_store.h"
 #include "engine/util/files.h"

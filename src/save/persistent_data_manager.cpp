@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "src/save/data_manager.h"
 #include "src/save/player_profile.h"

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
+#include "src/game/game_events.h"
 #include "src/game/kept_singleton.h"
-#include "src/game/task_manager.h"
-#include "src/game/time_manager.h"
-#include "src/game/zeb_game_manager.h"
-#include "src/player/player_controller_base.h"
-#include "src/player/player_health.h"
 #include "src/save/data_manager.h"
-#include "src/services/services_manager.h"
-#include "src/ui/xp_canvas.h"
 
 void PlayerProfile::Reflect(engine::ClassBuilder<PlayerProfile>& c) {
     c.Field("profileKey", &PlayerProfile::profileKey)
@@ -54,20 +48,8 @@ void PlayerProfile::InitializeGame() {
         player = std::move(*saved);
     else
         SavePlayerProfile();
-
-    if (TimeManager* clock = TimeManager::Instance())
-        clock->TimeStart();
-    else
-        engine::log::Error("PlayerProfile: the scene has no TimeManager; the world clock does not run");
-    if (TaskManager* tasks = TaskManager::Instance())
-        tasks->InitTasks();
-    else
-        engine::log::Error("PlayerProfile: the scene has no TaskManager; timed tasks do not run");
     UpdateCurrentLevel();
-    if (ZEBGameManager* gm = ZEBGameManager::Instance())
-        gm->InitializeGame();
-    else
-        engine::log::Error("PlayerProfile: the scene has no ZEBGameManager; the game does not start");
+    GameEvents::Get().profileLoaded.Invoke();
 }
 
 void PlayerProfile::UpdateCurrentLevel() {
@@ -86,13 +68,10 @@ void PlayerProfile::AddExp(int val) {
     if (currentLevel && player.playerExp >= currentLevel->maxExp) {
         engine::tween::DelayedCall(0.01f, [this] {
             LevelUp();
-            if (XPCanvas* xp = XPCanvas::Instance()) {
-                xp->LevelUpHappened();
-                xp->RefreshXp();
-            }
+            GameEvents::Get().levelUpProcessed.Invoke();
         }).SetTarget(*this);
     }
-    if (XPCanvas* xp = XPCanvas::Instance()) xp->RefreshXp();
+    GameEvents::Get().experienceChanged.Invoke();
 }
 
 void PlayerProfile::AddRandomXpTest() { AddExp(20); }
@@ -107,17 +86,7 @@ void PlayerProfile::LevelUp() {
     SavePlayerProfile();
     UpdateCurrentLevel();
     AddToAttribute("stat_levelUps", 1);
-
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    if (gm && gm->pcBase && gm->pcBase->playerHealth) gm->pcBase->playerHealth->SetValues();
-    if (XPCanvas* xp = XPCanvas::Instance()) xp->LevelUpTest(player.playerLevel, false);
-
-    if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance()) {
-        int level = player.playerLevel;
-        services->LogPlayerLevelDesignEvent(gm ? engine::EnumName(gm->activeArea) : std::string(), level);
-        if (level == 3 || level == 6 || level == 9 || level == 12 || level == 15)
-            services->SendAttributionEvent("Level_" + std::to_string(level) + "_reached", std::to_string(level));
-    }
+    GameEvents::Get().leveledUp.Invoke(player.playerLevel);
 }
 
 void PlayerProfile::ReEnableLevelUp() { levelUpCooldownDirtyBadHackSolutionUsed = false; }

@@ -2,8 +2,12 @@
 //
 // Every game scene holds a profile object. When it is created it keeps itself across scene loads if no profile
 // is kept yet (otherwise it is a duplicate, destroyed at the end of the frame, that still runs the start-up
-// below on its own fields): it loads the saved record (or saves the scene's default one), starts the world
-// clock and the timed tasks, finds the current level and starts the game manager. Instance() is the kept one.
+// below on its own fields): it loads the saved record (or saves the scene's default one), finds the current
+// level and announces the load (GameEvents::profileLoaded), on which the game flow starts the world clock, the
+// timed tasks and the game manager. Instance() is the kept one.
+//
+// Experience grants and level-ups are announced the same way (experienceChanged, levelUpProcessed, leveledUp):
+// the experience bar, the live controller's health and the analytics follow them.
 //
 // Every change to the record is saved at once, as the whole record under profileKey. Attribute and inventory
 // values are numbers stored as text; the lookups return the stored entry so callers change it in place and

@@ -37,6 +37,7 @@ void EventJournal::Record(std::string_view sdk, std::string_view event, Value::O
     events_.push_back(std::move(entry));
     ++total_;
     if (events_.size() > kCapacity) events_.pop_front();
+    recorded.Invoke(events_.back());
 }
 
 std::vector<Value> EventJournal::Since(uint64_t mark) const {

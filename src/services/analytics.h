@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/event.h"
 #include "engine/core/value.h"
 
 namespace ZEB {
@@ -76,6 +77,9 @@ public:
     bool IsInitialized() const override { return socialInitialized_; }
     void Init(std::function<void(bool)> onInitialized, std::function<void(bool)> onHideGame) override;
     void ActivateApp() override;
+
+    /// Announces each event as it is recorded.
+    engine::Event<const engine::Value&> recorded;
 
     /// Recorded events, oldest first (without the "utc" stamp the file lines carry).
     const std::deque<engine::Value>& Events() const { return events_; }

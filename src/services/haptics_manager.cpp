@@ -1,6 +1,6 @@
 #include "src/services/haptics_manager.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "src/game/kept_singleton.h"
 

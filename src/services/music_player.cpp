@@ -1,7 +1,8 @@
 #include "src/services/music_player.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/audio/audio_system.h"
+#include "engine/world/api.h"
 #include "src/player/fx_manager.h"
 
 void MusicPlayer::Reflect(engine::ClassBuilder<MusicPlayer>& c) { c.Field("musicObj", &MusicPlayer::musicObj); }
@@ -12,9 +13,26 @@ void MusicPlayer::OnStart() {
     if (!fx || !fx->playMusic || musicObj) return;
     musicObj = engine::CreateObject("MusicObject");
     auto* source = musicObj->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
     source->loop = true;
     source->volume = fx->musicVolume;
     source->clip = fx->levelMusic;
     source->channel = engine::AudioChannel::Music;
-    source->Play();
+    FollowSetting(*source);
+}
+
+void MusicPlayer::OnUpdate() {
+    if (engine::AudioSource* source = Source()) FollowSetting(*source);
+}
+
+engine::AudioSource* MusicPlayer::Source() const {
+    return musicObj ? musicObj->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+void MusicPlayer::FollowSetting(engine::AudioSource& source) {
+    const bool wanted = !engine::World::Current().audio().mix().musicMuted;
+    if (wanted && !source.IsPlaying())
+        source.Play();
+    else if (!wanted && source.IsPlaying())
+        source.Stop();
 }

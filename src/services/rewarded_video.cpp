@@ -2,7 +2,7 @@
 
 #include "engine/core/codec.h"
 #include "engine/util/log.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/save/player_profile.h"
 
 void RequestRewardedVideo(const ZEB::AdCallBack& reward, const char* identifier, const char* placement) {
@@ -15,8 +15,8 @@ void RequestRewardedVideo(const ZEB::AdCallBack& reward, const char* identifier,
 void LogRewardedVideoInitiated(const std::string& typeId) {
     ZEB::ServicesManager* services = ZEB::ServicesManager::Instance();
     if (!services) return;
-    ZEBGameManager* gm = ZEBGameManager::Instance();
+    const SceneContext* scene = SceneContext::Instance();
     PlayerProfile* profile = PlayerProfile::Instance();
-    services->LogRvInitiatedDesignEvent(typeId, gm ? engine::EnumName(gm->activeArea) : std::string(),
+    services->LogRvInitiatedDesignEvent(typeId, scene ? engine::EnumName(scene->activeArea) : std::string(),
                                         profile ? profile->player.playerLevel : 0);
 }

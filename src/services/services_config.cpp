@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"
 

@@ -1,9 +1,9 @@
 // The analytics half of ZEB::ServicesManager: every event of the game, by the operation its callers use.
 // Cash amounts marked "displayed" are cash units x 10, the money the player sees.
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "src/game/time_manager.h"
-#include "src/game/zeb_game_manager.h"
+#include "src/game/scene_context.h"
 #include "src/save/player_profile.h"
 #include "src/services/services_manager.h"
 
@@ -14,8 +14,8 @@ namespace {
 constexpr int kDisplayMultiplier = 10;
 
 std::string SceneAreaName() {
-    ZEBGameManager* gm = ZEBGameManager::Instance();
-    return gm ? engine::EnumName(gm->activeArea) : std::string();
+    const SceneContext* scene = SceneContext::Instance();
+    return scene ? engine::EnumName(scene->activeArea) : std::string();
 }
 
 float WorldTime() {

@@ -1,6 +1,6 @@
 #include "src/services/splash_timeout.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "src/game/load_main_scene.h"
 #include "src/save/backend_login_manager.h"
@@ -9,14 +9,17 @@
 void SplashTimeout::Reflect(engine::ClassBuilder<SplashTimeout>& c) { c.Field("timeout", &SplashTimeout::timeout); }
 ENGINE_REGISTER(SplashTimeout, "SplashTimeout");
 
-void SplashTimeout::OnStart() { StartCoroutine(WaitForServices()); }
-
 namespace {
+
+bool ServicesReady() {
+    ZEB::ServicesManager* services = ZEB::ServicesManager::Instance();
+    return services && services->readyForSceneLoad;
+}
 
 /// Why the services are not ready; empty when they are.
 std::string WhyNotReady() {
+    if (ServicesReady()) return {};
     ZEB::ServicesManager* services = ZEB::ServicesManager::Instance();
-    if (services && services->readyForSceneLoad) return {};
     BackendLoginManager* login = BackendLoginManager::Instance();
     if (!login) return "there is no back-end login";
     if (!login->LastError().empty()) return "the back-end login failed (" + login->LastError() + ")";
@@ -27,6 +30,15 @@ std::string WhyNotReady() {
 }
 
 }  // namespace
+
+void SplashTimeout::OnStart() {
+    if (LoadMainScene* loader = engine::FindObjectOfType<LoadMainScene>(); loader && ServicesReady()) {
+        engine::log::Info("Splash: the services are up from an earlier start; loading the game");
+        loader->LoadNext();
+        return;
+    }
+    StartCoroutine(WaitForServices());
+}
 
 engine::Coroutine SplashTimeout::WaitForServices() {
     co_await engine::WaitForSecondsRealtime{timeout};

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/ui/label.h"
 #include "src/services/haptics_manager.h"

@@ -1,8 +1,9 @@
 #include "src/ui/xp_canvas.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
+#include "src/game/game_events.h"
 #include "src/save/player_profile.h"
 
 void XPCanvas::Reflect(engine::ClassBuilder<XPCanvas>& c) {
@@ -16,6 +17,15 @@ ENGINE_REGISTER(XPCanvas, "XPCanvas");
 XPCanvas* XPCanvas::Instance() {
     static engine::Ref<XPCanvas> cache;
     return engine::FindInstance(cache);
+}
+
+void XPCanvas::OnCreate() {
+    GameEvents& events = GameEvents::Get();
+    events.experienceChanged.Subscribe(this, [this] { RefreshXp(); });
+    events.levelUpProcessed.Subscribe(this, [this] {
+        LevelUpHappened();
+        RefreshXp();
+    });
 }
 
 void XPCanvas::RefreshXp() {}

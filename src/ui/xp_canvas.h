@@ -1,5 +1,6 @@
-// XPCanvas as the profile and the game manager reach it: the experience bar's redraw and level-up hooks.
-// The bar, the level-up panel and its rewards come with the experience bar's own work.
+// XPCanvas as the profile and the game manager reach it: the experience bar's redraw and level-up hooks, run
+// when the profile announces an experience grant and its delayed level-up step. The bar, the level-up panel
+// and its rewards come with the experience bar's own work.
 #pragma once
 
 #include "engine/core/component.h"
@@ -12,6 +13,8 @@ public:
     static XPCanvas* Instance();
 
     engine::Ref<engine::CanvasGroup> cg;  ///< the experience bar; faded on death and spawn
+
+    void OnCreate() override;
 
     void RefreshXp();
     void LevelUpHappened();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
 #include "src/game/task_manager.h"

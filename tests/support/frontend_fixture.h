@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/scene_manager.h"
 #include "frontend/frontend.h"
 

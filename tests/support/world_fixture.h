@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace test {
 

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <set>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/npc/npc.h"

@@ -1,6 +1,7 @@
 // Data files as they are written, before includes are expanded, for rules about how the data is authored (a
-// shared table included or copied). Template placements are followed and merged as the loader merges them, so
-// each object lists the component fields it ends up with, and each field knows the file that wrote it.
+// shared table included or copied). Scene and template files are walked with the loader's own walker
+// (engine/data/scene_walker.h), and template placements merged as the loader merges them, so each object lists
+// the component fields it ends up with, and each field knows the file that wrote it.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/value.h"
+#include "engine/data/scene_walker.h"
 
 namespace validator {
 
@@ -31,28 +33,19 @@ struct RawComponent {
 /// The file named by {"$include": file}; empty for any other value.
 std::string IncludedFile(const engine::Value& v);
 
-class RawData {
+class RawData : public engine::SceneSource {
 public:
     explicit RawData(std::string dir) : dir_(std::move(dir)) {}
 
     /// The parsed file with its includes as written; null when missing, not valid JSON or outside the folder.
-    const engine::Value* File(const std::string& relativePath);
+    const engine::Value* File(const std::string& relativePath) override;
     /// Every component of a scene file ("objects") or a template file (one object), objects in scene order.
     std::vector<RawComponent> Components(const std::string& file);
     /// What `v` stands for: the contents of the file it includes (through further includes), else `v` itself;
     /// `file` becomes the file the result is written in. Null when an included file is missing.
-    const engine::Value* Deref(const engine::Value& v, std::string& file);
+    const engine::Value* Deref(const engine::Value& v, std::string& file) override;
 
 private:
-    struct Object;
-    struct Item {
-        const engine::Value* desc;
-        std::string file;
-    };
-    std::vector<Item> Items(const engine::Value& list, const std::string& file, int depth);
-    Object Build(const engine::Value& desc, const std::string& file, const std::string& parentInFile, int depth);
-    void Flatten(const Object& o, const std::string& parentPath, std::vector<RawComponent>& out) const;
-
     std::string dir_;
     std::map<std::string, std::unique_ptr<engine::Value>> files_;
 };

@@ -1,6 +1,6 @@
 #include "tools/content/unit.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 
 namespace validator {

@@ -13,7 +13,7 @@
 
 #include "engine/core/class_info.h"
 #include "engine/core/value.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/util/log.h"
 #include "tools/content/data_folder.h"
 

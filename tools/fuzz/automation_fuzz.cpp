@@ -16,10 +16,10 @@
 #include "app/runner.h"
 #include "engine/core/scene_graph.h"
 #include "engine/core/transform.h"
-#include "engine/core/world.h"
 #include "engine/data/json.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
+#include "engine/world/world.h"
 
 namespace fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/automation.h"
 #include "app/automation_probe.h"
 #include "app/runner.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "engine/data/json.h"
 #include "engine/data/key_value_store.h"

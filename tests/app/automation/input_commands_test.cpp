@@ -7,7 +7,7 @@
 
 #include "app/automation.h"
 #include "app/runner.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/json.h"
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"

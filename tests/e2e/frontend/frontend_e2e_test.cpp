@@ -1,7 +1,9 @@
-// island-patrol with its front end, end to end: --screenshot with and without a display, and the automation
-// server with a window (offscreen driver): its screenshot command and the window's screen size.
+// island-patrol with its front end, end to end: --screenshot with and without a display, a timed run in the
+// window, the run without any display, and the automation server with a window (offscreen driver): its
+// screenshot command and the window's screen size.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -64,6 +66,29 @@ TEST_F(FrontendBinary, ScreenshotRunsDrawWithoutADisplayAndWriteThePng) {
     r = Run(Args({"--scene", "Fixture_Render", "--screenshot", shot.string()}), {"SDL_VIDEODRIVER=dummy"});
     EXPECT_EQ(r.exitCode, 1) << "a driver without OpenGL cannot draw it";
     EXPECT_NE(r.err.find("cannot draw the screenshot"), std::string::npos) << r.err;
+}
+
+TEST_F(FrontendBinary, ATimedRunInTheWindowPlaysItsFramesOfFrameTimeInRealTime) {
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = Run(Args({"--scene", "Fixture_Render", "--seconds", "1"}),
+                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("window (offscreen)"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("frames: 30\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("simulated seconds: 1.000\n"), std::string::npos) << "frames x frame time: " << r.out;
+    EXPECT_GE(took, 0.9) << "paced to the clock even where the swap does not wait for the screen";
+}
+
+TEST_F(FrontendBinary, WithoutAnyDisplayTheOnlyWordsOnStderrAreTheGamesOwn) {
+    RunResult r = Run(Args({"--scene", "Fixture_Render", "--frames", "3"}),
+                      {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("island-patrol: no window (no display); running 0.1 s headless\n", 0), 0u)
+        << "the first line says it, once, for the length asked: " << r.err;
+    EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("rror"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << r.out;
 }
 
 TEST_F(FrontendBinary, AutomationWithAWindowTakesScreenshotsAndUsesTheWindowSize) {

@@ -5,7 +5,7 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "support/world_fixture.h"
 

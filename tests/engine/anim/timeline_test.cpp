@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/anim/timeline.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/render/particle_system.h"
 #include "engine/util/log.h"
 #include "support/world_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "engine/util/log.h"
 #include "support/world_fixture.h"

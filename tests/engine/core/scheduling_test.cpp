@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "engine/core/registry.h"
 #include "support/world_fixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/data/scene_manager.h"
@@ -108,6 +108,25 @@ TEST_F(SceneLoading, InstantiatedTemplatesPointIntoTheirOwnCopy) {
     EXPECT_EQ(pa->child.get(), &a->FindChild("Body")->transform());
     EXPECT_NE(pa->peer.get(), b->FindChild("Body")->GetComponent<Probe>());
     EXPECT_EQ(pa->peerAtCreate, pa->peer.get()) << "created inside Instantiate, after references resolved";
+}
+
+TEST_F(SceneLoading, AVariantChangesTheTemplatesChildrenByNameAndAddsTheRest) {
+    Load("Fixture_Second");
+    SceneObject* variant = world->graph().FindByPath("/Variant", nullptr);
+    ASSERT_NE(variant, nullptr);
+    ASSERT_EQ(variant->children().size(), 3u) << "Body changed in place, Extra and a placed Body added";
+    SceneObject* body = variant->children()[0];
+    EXPECT_EQ(body->name(), "Body");
+    EXPECT_EQ(body->transform().localPosition(), (Vec3{0, 3, 0}));
+    std::vector<Probe*> probes;
+    body->GetComponents(probes);
+    ASSERT_EQ(probes.size(), 1u) << "its component is changed, not doubled";
+    EXPECT_EQ(body->GetComponent<Probe>()->label, "variant body");
+    EXPECT_EQ(body->GetComponent<Probe>()->peer.get(), variant->GetComponent<Probe>()) << "the template's fields stay";
+    EXPECT_EQ(ProbeAt("/Variant/Body/Hat")->peer.get(), variant->GetComponent<Probe>()) << "added under the child";
+    EXPECT_EQ(variant->children()[1]->name(), "Extra");
+    EXPECT_NE(variant->children()[2]->FindChild("Body"), nullptr) << "an entry with a template of its own is new";
+    EXPECT_EQ(variant->GetComponent<Probe>()->peer.get(), body->GetComponent<Probe>());
 }
 
 TEST_F(SceneLoading, ClonesCopyFieldsAndRemapInternalReferences) {

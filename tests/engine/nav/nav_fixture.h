@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_scene.h"

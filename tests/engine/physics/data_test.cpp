@@ -5,7 +5,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/data/scene_manager.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/util/log.h"
 #include "physics_rig.h"
 #include "support/world_fixture.h"

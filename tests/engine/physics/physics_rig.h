@@ -1,8 +1,8 @@
 // Builders for physics tests: objects with one collider and, when asked, a body.
 #pragma once
 
-#include "engine/core/api.h"
-#include "engine/physics/physics.h"
+#include "engine/world/api.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
 namespace physics_test {

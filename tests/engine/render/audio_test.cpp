@@ -3,7 +3,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "support/world_fixture.h"
 

@@ -84,7 +84,8 @@ TEST(Mesh, PrimitivesFaceOutwardsAndHaveTheirSizes) {
                           {PrimitiveType::Capsule, "Capsule", {0.5f, 1, 0.5f}, true},
                           {PrimitiveType::Cylinder, "Cylinder", {0.5f, 1, 0.5f}, true},
                           {PrimitiveType::Plane, "Plane", {5, 0, 5}, false},
-                          {PrimitiveType::Quad, "Quad", {0.5f, 0.5f, 0}, false}};
+                          {PrimitiveType::Quad, "Quad", {0.5f, 0.5f, 0}, false},
+                          {PrimitiveType::Ring, "Ring", {0.5f, 0, 0.5f}, false}};
     for (const Case& c : cases) {
         Mesh m = Mesh::Primitive(c.type);
         EXPECT_EQ(m.name, c.name);
@@ -95,6 +96,12 @@ TEST(Mesh, PrimitivesFaceOutwardsAndHaveTheirSizes) {
         EXPECT_GT(ExpectFacesMatchNormals(m, c.closed), 0) << m.name;
     }
     ExpectNear(Mesh::Primitive(PrimitiveType::Quad).normals()[0], Vec3::Back(), "the quad faces -z");
+    Mesh ring = Mesh::Primitive(PrimitiveType::Ring);
+    ExpectNear(ring.normals()[0], Vec3::Up(), "the ring faces up");
+    for (Vec3 v : ring.vertices()) {
+        float r = std::sqrt(v.x * v.x + v.z * v.z);
+        EXPECT_TRUE(std::fabs(r - 0.5f) < 1e-4f || std::fabs(r - 0.5f * (1 - kRingBand)) < 1e-4f) << "on its two circles";
+    }
     // A closed surface's face vectors cancel out: no hole, no face counted twice.
     for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder}) {
         Mesh m = Mesh::Primitive(type);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/render/light.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"

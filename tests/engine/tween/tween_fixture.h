@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 #include "support/world_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

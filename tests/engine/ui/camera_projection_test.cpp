@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/data/scene_manager.h"
 #include "engine/render/camera.h"
@@ -107,4 +107,14 @@ TEST_F(CameraProjection, MainCameraByTagAndCullingMaskFromLayerNames) {
     EXPECT_FALSE(mask->read(mask->declaringClass->Cast(main), names, ctx));
     EXPECT_TRUE(log.Has(LogLevel::Error, "unknown layer \"NoSuchLayer\""));
     EXPECT_EQ(main->cullingMask.bits, 65u) << "a bad list leaves the mask as it was";
+
+    Value enemies = Value::MakeArray();
+    enemies.PushBack("Enemies");
+    Value except = Value::MakeObject();
+    except.Set("except", enemies);
+    EXPECT_TRUE(mask->read(mask->declaringClass->Cast(main), except, ctx));
+    EXPECT_EQ(main->cullingMask.bits, ~(1u << Layers::NameToLayer("Enemies"))) << "every layer but the named ones";
+    except.Set("only", Value(1));
+    EXPECT_FALSE(mask->read(mask->declaringClass->Cast(main), except, ctx));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "{\"except\": [layer names]}"));
 }

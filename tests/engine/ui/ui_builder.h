@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/render/camera.h"

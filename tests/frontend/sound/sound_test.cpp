@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "frontend/sound.h"
 #include "support/world_fixture.h"
 
@@ -14,8 +14,10 @@ using frontend::Sound;
 
 namespace {
 
-constexpr Sound kAll[] = {Sound::Pickup, Sound::CashIn,  Sound::Spend,      Sound::Sword, Sound::Gun, Sound::Cannon,
-                          Sound::LevelUp, Sound::Key, Sound::Lighthouse, Sound::Music, Sound::Click};
+constexpr Sound kMusic[] = {Sound::Music, Sound::MusicSea, Sound::MusicPort, Sound::MusicChase};
+constexpr Sound kAll[] = {Sound::Pickup,  Sound::CashIn, Sound::Spend,      Sound::Sword,    Sound::Gun,
+                          Sound::Cannon,  Sound::LevelUp, Sound::Key,       Sound::Lighthouse, Sound::Music,
+                          Sound::MusicSea, Sound::MusicPort, Sound::MusicChase, Sound::Click};
 
 TEST(Synth, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
     for (Sound s : kAll) {
@@ -31,13 +33,16 @@ TEST(Synth, EveryClipIsAudibleUnclippedAndStartsAndEndsSilent) {
             EXPECT_LT(std::abs(pcm[i]), 2500) << "sample " << i;
             EXPECT_LT(std::abs(pcm[pcm.size() - 1 - i]), 2500) << "sample -" << i;
         }
-        if (s != Sound::Music) {
+        if (std::find(std::begin(kMusic), std::end(kMusic), s) == std::end(kMusic)) {
             EXPECT_LT(pcm.size(), 2u * frontend::kSampleRate) << "effects are short";
         }
     }
-    // The loop is eight bars of four beats at 112 per minute, to the sample.
-    EXPECT_EQ(frontend::Synthesize(Sound::Music).size(),
-              static_cast<size_t>(8 * 4 * 60.0f / 112 * frontend::kSampleRate));
+    // Each place's loop is eight bars of four beats at its own tempo, to the sample.
+    const float tempo[] = {112, 84, 126, 148};
+    for (size_t i = 0; i < std::size(kMusic); ++i)
+        EXPECT_EQ(frontend::Synthesize(kMusic[i]).size(),
+                  static_cast<size_t>(8 * 4 * 60.0f / tempo[i] * frontend::kSampleRate))
+            << frontend::SoundName(kMusic[i]);
     EXPECT_EQ(frontend::Synthesize(Sound::Gun), frontend::Synthesize(Sound::Gun)) << "the same every time";
 }
 
@@ -64,6 +69,8 @@ TEST(Synth, ClipNamesFromTheGameDataPickTheirSounds) {
         {"sfx_key", false, Sound::Key},            {"sfx_lighthouse", false, Sound::Lighthouse},
         {"music_island", false, Sound::Music},     {"Theme", false, Sound::Music},
         {"anything", true, Sound::Music},          {"monkey", false, Sound::Click},
+        {"music_sea", false, Sound::MusicSea},     {"music_port", false, Sound::MusicPort},
+        {"music_minigame", false, Sound::MusicChase}, {"harbourTheme", true, Sound::MusicPort},
         {"", false, Sound::Click},
     };
     for (const Case& c : cases) EXPECT_EQ(frontend::SoundFor(c.clip, c.music), c.sound) << c.clip;

@@ -127,4 +127,30 @@ TEST_F(TextTest, LinesAlignInsideTheBlockAndRunsKeepTheirColours) {
     EXPECT_EQ(mixedUp, 0);
 }
 
+TEST_F(TextTest, AnOutlineRimsEveryGlyphInItsColourAndKeepsTheTextInPlace) {
+    RgbaImage plain = text->Render({{"Ok 12", Color::White()}}, 32, 0, frontend::TextAlign::Left);
+    frontend::TextOutline rim{3, {0, 0, 0, 1}};
+    RgbaImage outlined = text->Render({{"Ok 12", Color::White()}}, 32, 0, frontend::TextAlign::Left, rim);
+    EXPECT_EQ(outlined.width, plain.width + 6);
+    EXPECT_EQ(outlined.height, plain.height + 6);
+    int white = 0, dark = 0, whiteMoved = 0;
+    for (int y = 0; y < outlined.height; ++y)
+        for (int x = 0; x < outlined.width; ++x) {
+            const uint8_t* p = outlined.at(x, y);
+            if (p[3] < 200) continue;
+            if (p[0] > 220) {
+                ++white;
+                // The text is drawn where the plain text has ink, shifted by the rim.
+                const int px = x - 3, py = y - 3;
+                const bool inkThere = px >= 0 && py >= 0 && px < plain.width && py < plain.height && plain.at(px, py)[3] > 100;
+                whiteMoved += !inkThere;
+            } else if (p[0] < 40) {
+                ++dark;
+            }
+        }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(dark, white / 2) << "a rim all round the letters";
+    EXPECT_EQ(whiteMoved, 0);
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // to its new pixels.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/input/input.h"

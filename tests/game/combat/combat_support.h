@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/physics/collider.h"
 #include "engine/time/time.h"

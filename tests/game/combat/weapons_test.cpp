@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "game/combat/combat_support.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/services/haptics_manager.h"

@@ -4,7 +4,9 @@
 
 #include "engine/data/temp_dir.h"
 #include "engine/physics/collider.h"
+#include "engine/core/layers.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -94,13 +96,38 @@ TEST_F(FirstIsland, LoadingCleanlyKillsTweensWithoutCompletingThem) {
     EXPECT_FALSE(completed);
 }
 
-TEST_F(FirstIsland, TheMapButtonsChooseTheCameraLayers) {
+TEST_F(FirstIsland, TheMapDrawsItsIconsAndItsButtonsGiveBackWhatTheCameraDrew) {
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const int mapObjects = engine::Layers::NameToLayer("MapObjects");
+    const engine::CullingMask play = camera->cullingMask;
+    EXPECT_FALSE(play.Includes(mapObjects)) << "no map icons over the game";
+    for (const char* layer : {"Default", "Player", "Ragdoll", "NPC"})
+        EXPECT_TRUE(play.Includes(engine::Layers::NameToLayer(layer))) << layer;
+
+    std::vector<std::string> icons;
+    for (engine::Canvas* canvas : engine::FindObjectsOfType<engine::Canvas>())
+        if (canvas->object().layer() == mapObjects && canvas->object().activeInHierarchy())
+            icons.push_back(canvas->object().parent()->name());
+    EXPECT_EQ(icons, (std::vector<std::string>{"Harbour", "Jail", "Shop", "CashMachine", "Officer"}))
+        << "the boss chest's waits for its boss";
+
     auto* toggle = At<ToggleMapObjects>("/HUD/Views/MapView");
+    gm->ZoomOutCameraToShowMap();
+    const engine::CullingMask map = camera->cullingMask;
+    EXPECT_EQ(map, play | engine::CullingMask::Of({"MapObjects"}));
     toggle->HideLayer();
-    EXPECT_EQ(engine::Camera::main()->cullingMask, engine::CullingMask::Of({"MapObjects", "Player"}));
-    EXPECT_EQ(toggle->cam.get(), engine::Camera::main());
+    EXPECT_EQ(camera->cullingMask, engine::CullingMask::Of({"MapObjects", "Player"}));
+    EXPECT_EQ(toggle->cam.get(), camera);
+    toggle->HideLayer();
     toggle->ShowLayer();
-    EXPECT_EQ(engine::Camera::main()->cullingMask, engine::CullingMask::Of({"Default", "MapObjects", "Player"}));
+    EXPECT_EQ(camera->cullingMask, map) << "\"All\" shows every layer drawn before \"Icons\", twice pressed or not";
+    toggle->ShowLayer();
+    EXPECT_EQ(camera->cullingMask, map);
+
+    toggle->HideLayer();
+    gm->ZoomOutCameraToShowMap();
+    EXPECT_EQ(camera->cullingMask, play) << "closing the map from the icons view shows the world again";
 }
 
 TEST_F(FirstIsland, TheThirdAreaShortcutResetsItsFourDeposits) {

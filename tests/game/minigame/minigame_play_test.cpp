@@ -235,3 +235,24 @@ TEST_F(MinigamePlay, BothMinigamesLoadCleanAndTheirLeaveButtonGoesToThePort) {
         EXPECT_EQ(session.Do(R"({"cmd":"get_scene"})").Get("scene").AsString(), "HcGame_Port");
     }
 }
+
+TEST_F(MinigamePlay, TheThiefsPictureInPictureHasAFrameAndACaptionOverItsRectangle) {
+    Load("HcGame_CarChase");
+    EXPECT_FALSE(session.Do(R"({"cmd":"get_active","path":"/ThiefCamera"})").Get("activeInHierarchy").AsBool());
+    session.Step(10);  // the thief is chosen 0.1 s after the row
+    ASSERT_TRUE(session.Do(R"({"cmd":"get_active","path":"/ThiefCamera/FrameCanvas/Frame"})")
+                    .Get("activeInHierarchy").AsBool()) << "the frame shows with the camera";
+    engine::Value rect = session.Field("/ThiefCamera", "Camera", "rect");
+    engine::Value lo = session.Field("/ThiefCamera/FrameCanvas/Frame", "RectTransform", "anchorMin");
+    engine::Value hi = session.Field("/ThiefCamera/FrameCanvas/Frame", "RectTransform", "anchorMax");
+    EXPECT_NEAR(lo[0].AsDouble(), rect[0].AsDouble(), 1e-5);
+    EXPECT_NEAR(lo[1].AsDouble(), rect[1].AsDouble(), 1e-5);
+    EXPECT_NEAR(hi[0].AsDouble(), rect[0].AsDouble() + rect[2].AsDouble(), 1e-5);
+    EXPECT_NEAR(hi[1].AsDouble(), rect[1].AsDouble() + rect[3].AsDouble(), 1e-5);
+    EXPECT_EQ(session.Field("/ThiefCamera/FrameCanvas/Frame/Caption/Text", "Label", "text").AsString(), "Thief");
+
+    session.Do(R"({"cmd":"set_field","path":"/ThiefCamera","component":"Camera","field":"rect","value":[0.1, 0.1, 0.3, 0.2]})");
+    session.Step(1);
+    EXPECT_NEAR(session.Field("/ThiefCamera/FrameCanvas/Frame", "RectTransform", "anchorMax")[0].AsDouble(), 0.4, 1e-5)
+        << "the frame follows the camera";
+}

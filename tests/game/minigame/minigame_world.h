@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/data/scene_manager.h"
 #include "engine/input/input.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/scene_manager.h"
 #include "engine/physics/collider.h"

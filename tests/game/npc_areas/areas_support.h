@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/util/log.h"

@@ -1,10 +1,13 @@
 // NPC areas on real scenes: a group spawns one NPC per free point in shuffled order, respawns whole after its
-// last death, comes out as ships at sea, and shrinks when points run out; the blue and green triggers.
+// last death, comes out as ships at sea that keep their hulls apart, and shrinks when points run out; the blue
+// and green triggers.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "game/npc_areas/areas_support.h"
 #include "src/npc/npc_canvas.h"
+#include "game/scenarios/session.h"
 
 using areastest::AreaTest;
 using areastest::Data;
@@ -140,8 +143,8 @@ TEST_F(NpcAreaOnIsland, TheFirstIslandSpawnsItsGroupsAndPlacedNpcsAndTheGroupsSt
 
     int paused = 0;
     std::vector<float> farthest(start.size(), 0);
-    for (int second = 0; second < 20; ++second) {
-        Run(1);
+    for (int step = 0; step < 200; ++step) {
+        Run(0.1);
         for (size_t i = 0; i < start.size(); ++i) {
             paused += start[i].first->isMoving ? 0 : 1;
             farthest[i] = std::max(farthest[i], (start[i].first->transform().position() - start[i].second).Magnitude());
@@ -246,5 +249,32 @@ TEST_F(AreaTest, AtSeaEveryMemberIsAShipTurnedToAHeadingBetween0And180) {
     }
     Run(2);
     for (NPC* npc : ships) EXPECT_TRUE(npc->agent->isOnNavMesh()) << "on the water's navigation mesh";
+    EXPECT_EQ(log.Errors(), 0);
+}
+
+TEST(ShipsAtSea, SentToOnePointTheyKeepTheirHullsApart) {
+    engine::LogCapture log;
+    gametest::Session session;
+    session.Load("HcGame_OpenSea");
+    session.Step(60);
+    std::vector<std::string> ships;
+    const engine::Value npcs = session.Do(R"({"cmd":"find_objects","type":"NPC"})");
+    for (const engine::Value& o : npcs.Get("objects").Items())
+        if (o.Get("path").AsString().rfind("/Pirates_West/", 0) == 0) ships.push_back(o.Get("path").AsString());
+    ASSERT_EQ(ships.size(), 3u);
+    for (const std::string& ship : ships)
+        session.Do(R"({"cmd":"call","path":")" + ship + R"(","component":"NavAgent","method":"SetDestination","args":[[-90, 0, -20]]})");
+    // Hulls 7.5 long: centres at least that far apart never overlap, whatever the headings.
+    float nearest = 1e9f;
+    for (int step = 0; step < 30; ++step) {
+        session.Step(6);
+        std::vector<engine::Value> at;
+        for (const std::string& ship : ships) at.push_back(session.Position(ship));
+        for (size_t i = 0; i < at.size(); ++i)
+            for (size_t j = i + 1; j < at.size(); ++j)
+                nearest = std::min(nearest, static_cast<float>(std::hypot(at[i][0].AsDouble() - at[j][0].AsDouble(),
+                                                                          at[i][2].AsDouble() - at[j][2].AsDouble())));
+    }
+    EXPECT_GE(nearest, 7.5f);
     EXPECT_EQ(log.Errors(), 0);
 }

@@ -51,7 +51,7 @@ TEST_F(PlayByAutomation, AFingerDraggedUpWalksNorthAndItsReleaseStandsTheOfficer
     ExpectNear(Officer(), 0, 0, -4 + 2.1f * 6, 1e-2f);
 
     engine::Value hit = session.Do(R"({"cmd":"hit_test","x":640,"y":170})");
-    ASSERT_EQ(hit.Get("button").AsString(), "/HUD/WeaponsLand/Gun");
+    ASSERT_EQ(hit.Get("button").AsString(), "/HUD/Views/GameView/WeaponsLand/Gun");
     session.Do(R"({"cmd":"finger_down","x":640,"y":170})");
     session.Step(1);
     EXPECT_FALSE(session.Field("/Officer", "PlayerController", "ais").AsBool()) << "a finger on a button clears it";

@@ -1,15 +1,22 @@
-// The follow camera, the keyboard camera mover and the labels above the player.
+// The follow camera, the keyboard camera mover, the labels above the player, and the plates' one size on the
+// screen.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include <cmath>
+
+#include "engine/world/api.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "game/game_start_support.h"
 #include "game/player/player_support.h"
 #include "src/player/camera_controller.h"
 #include "src/player/camera_follow.h"
 #include "src/player/player_canvas.h"
 #include "src/player/player_health.h"
 #include "src/save/player_profile.h"
+#include "src/scenery/screen_sized_plate.h"
 
 using playertest::Near;
 
@@ -78,8 +85,34 @@ TEST_F(Labels, TheLabelsShowTheLiveHealthInWholeNumbersAndTheLevel) {
     EXPECT_EQ(Canvas().levelTextOnPlayer->text, "7");
     engine::Vec3 corners[4];
     Canvas().GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-    EXPECT_NEAR(engine::Vec3::Distance(corners[0], corners[3]), 2.6f, 0.01f) << "a plate 2.6 units wide";
+    EXPECT_NEAR(engine::Vec3::Distance(corners[0], corners[3]), 2.6f, 0.05f) << "a plate about 2.6 units wide";
     EXPECT_GT(corners[0].y, 2.0f) << "above the head";
+}
+
+namespace {
+
+/// How wide a world-space plate is on the screen, in pixels of the 1920-pixel-tall reference screen.
+float PlateWidthOnScreen(const engine::SceneObject& plate) {
+    engine::Vec3 corners[4];
+    plate.GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+    engine::Camera* camera = engine::Camera::main();
+    engine::Vec3 a = camera->WorldToScreenPoint(corners[0]), b = camera->WorldToScreenPoint(corners[3]);
+    return std::hypot(b.x - a.x, b.y - a.y) * ScreenSizedPlate::kReferenceHeight / engine::Screen::height();
+}
+
+}  // namespace
+
+TEST(Plates, EveryPlateIsOneSizeOnTheScreenOnLandAndAtSeaWhateverItsHeightOrParent) {
+    const float expected = 260 * 0.96f;  // the plates' 260 canvas units at the plates' scale
+    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea"}) {
+        auto world = gametest::WorldWithScene(scene, 30);
+        std::vector<engine::SceneObject*> plates;
+        for (ScreenSizedPlate* plate : engine::FindObjectsOfType<ScreenSizedPlate>())
+            plates.push_back(&plate->object());
+        ASSERT_GE(plates.size(), 3u) << scene << ": the player's and the criminals' or ships'";
+        for (engine::SceneObject* plate : plates)
+            EXPECT_NEAR(PlateWidthOnScreen(*plate), expected, expected * 0.03f) << scene << " " << plate->Path();
+    }
 }
 
 TEST_F(Labels, TheLevelUpBadgeRisesFromWhereItStartedAndFadesOverItsLastHalfSecond) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "game/player/player_support.h"
 
 namespace {

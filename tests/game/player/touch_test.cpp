@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/tween/tween.h"
 #include "game/player/player_support.h"
 #include "src/missions/game_quest_data.h"
@@ -86,7 +86,7 @@ TEST_F(Touch, AFingerDownOnAHudButtonClearsTheAttackFlagButMovesNoKnobAndKeepsTh
     engine::Camera::main()->fieldOfView = 50;
     engine::Vec3 knobAt = Knob().transform().position();
 
-    FingerDown(ScreenCentre("/HUD/WeaponsLand/Gun"));
+    FingerDown(ScreenCentre("/HUD/Views/GameView/WeaponsLand/Gun"));
     ASSERT_TRUE(engine::Input::Current().finger().isOverUi) << "the finger landed on the button";
     EXPECT_FALSE(Officer()->ais);
     EXPECT_FALSE(Officer()->isFingerUp);
@@ -193,8 +193,8 @@ TEST_F(Touch, TheShipSailsTheOpenSeaButNotOntoAnIsland) {
 TEST_F(Touch, AControllerReadiesTheWeaponButtonsThreeTenthsOfASecondAfterItStarts) {
     Open("HcGame_LVL1");
     ZEBGameManager::Instance()->OnPlayerDied();
-    engine::Button& sword = *gametest::At<engine::Button>("/HUD/WeaponsLand/Sword");
-    engine::Button& gun = *gametest::At<engine::Button>("/HUD/WeaponsLand/Gun");
+    engine::Button& sword = *gametest::At<engine::Button>("/HUD/Views/GameView/WeaponsLand/Sword");
+    engine::Button& gun = *gametest::At<engine::Button>("/HUD/Views/GameView/WeaponsLand/Gun");
     ASSERT_FALSE(sword.interactable);
     ZEBGameManager::Instance()->ResurrectPlayer();
     gametest::Step(*world);  // the new officer starts

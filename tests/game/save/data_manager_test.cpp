@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 #include "engine/data/temp_dir.h"
 #include "engine/util/log.h"
 #include "src/save/area_progress.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "src/save/data_manager.h"
 #include "src/save/persistent_data_manager.h"

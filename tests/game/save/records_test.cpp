@@ -2,7 +2,7 @@
 // date-times as ISO 8601, float fields as JSON floats ("10.0"), and a lossless way back.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
 #include "engine/util/log.h"
 #include "src/game/game_task.h"

@@ -3,7 +3,7 @@
 // and the world clock across restarts.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "game/scenarios/session.h"
 #include "src/save/data_manager.h"
@@ -77,7 +77,7 @@ TEST_F(GameStart, DyingOnLandShowsTheDeathViewAndResurrectionStandsANewOfficerWh
     EXPECT_NEAR(session.Field("/HUD/Views/DeathView", "CanvasGroup", "alpha").AsDouble(), 1, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
     EXPECT_NEAR(session.Field("/HUD/Views/GameView/CurrencyUiParent", "CanvasGroup", "alpha").AsDouble(), 0, 1e-4);
-    EXPECT_FALSE(session.Field("/HUD/WeaponsLand/Sword", "Button", "interactable").AsBool());
+    EXPECT_FALSE(session.Field("/HUD/Views/GameView/WeaponsLand/Sword", "Button", "interactable").AsBool());
     EXPECT_EQ(AttributeValue(session.SavedProfile(), "stat_totalDied"), "1");
 
     engine::Value dead = session.Do(R"({"cmd":"find_objects","type":"PlayerController"})").Get("objects");

@@ -1,7 +1,7 @@
 // A label above a character keeps reading the way the camera looks while the character turns.
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/render/camera.h"
 #include "src/scenery/look_at_camera.h"
 #include "support/world_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/temp_dir.h"
 #include "engine/util/log.h"
 #include "game/game_start_support.h"

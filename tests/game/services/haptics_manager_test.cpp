@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "src/services/haptics_manager.h"
 #include "support/world_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"
 #include "game/game_start_support.h"
@@ -63,6 +63,12 @@ protected:
         return session.Field("/HUD/Views/SettingsView/Panel/" + button, "Label", "text").AsString();
     }
     engine::AudioMix& Mix() { return session.runner().world().audio().mix(); }
+    /// The clip the scene's music plays, or empty when it plays nothing.
+    std::string Playing() {
+        engine::SceneObject* music = engine::FindObject("MusicObject");
+        auto* source = music ? music->GetComponent<engine::AudioSource>() : nullptr;
+        return source && source->IsPlaying() && source->clip ? source->clip->name : std::string();
+    }
 
     engine::LogCapture log;
     gametest::Session session;
@@ -70,6 +76,38 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Settings, EverySceneOfTheGamePlaysItsOwnTrackAndTheMusicSwitchStopsAndStartsItAtOnce) {
+    const std::pair<const char*, const char*> tracks[] = {
+        {"HcGame_LVL1", "music_island"},     {"HcGame_Port", "music_port"},          {"HcGame_OpenSea", "music_sea"},
+        {"HcGame_CarChase", "music_minigame"}, {"HcGame_Speedway", "music_minigame"},
+    };
+    for (const auto& [scene, track] : tracks) {
+        session.Load(scene);
+        session.Step(2);
+        EXPECT_EQ(Playing(), track) << scene;
+    }
+
+    session.Load("HcGame_LVL1");
+    session.Step(20);
+    Open();
+    session.Click("/HUD/Views/SettingsView/Panel/MusicButton");
+    session.Step(1);
+    EXPECT_EQ(Playing(), "") << "off: the music stops at once";
+    session.Load("HcGame_OpenSea");
+    session.Step(2);
+    EXPECT_EQ(Playing(), "") << "and stays off in the next scene";
+    session.Restart();
+    session.Load("HcGame_LVL1");
+    session.Step(20);
+    EXPECT_EQ(Playing(), "") << "and at the next launch";
+    EXPECT_EQ(session.runner().world().audio().log().Count("music_island"), 0) << "not even for a frame";
+    Open();
+    session.Click("/HUD/Views/SettingsView/Panel/MusicButton");
+    session.Step(1);
+    EXPECT_EQ(Playing(), "music_island") << "on again: it starts again";
+    EXPECT_EQ(log.Errors(), 0);
+}
 
 TEST_F(Settings, TheSwitchesActAtOnceAndEverySceneAndTheNextLaunchKeepThem) {
     EXPECT_EQ(Caption("SoundButton"), "Sound effects: On");

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/scene_manager.h"
 #include "engine/time/time.h"
 #include "engine/util/log.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/data/json.h"
 #include "engine/data/scene_manager.h"
 #include "game/scenarios/session.h"

@@ -88,6 +88,18 @@ TEST(SplashBoot, ADirectoryOrAFifoWhereTheIdentityFilesBelongIsSaidAndTheGameSti
     }
 }
 
+TEST(SplashBoot, ASecondLoadOfTheSplashInOneProcessReachesTheGameAgain) {
+    engine::LogCapture log;
+    gametest::Session session;
+    ASSERT_EQ(BootToGame(session).scene, "HcGame_LVL1");
+    session.Step(150);  // every start-up step has reported: the kept services have nothing more to say
+    Boot again = BootToGame(session, 60);
+    EXPECT_EQ(again.scene, "HcGame_LVL1") << "the bar must not hang at 0.00 %";
+    EXPECT_NE(ZEBGameManager::Instance()->pc.get(), nullptr) << "the island started";
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Logging in to the back end"), 1) << "the kept login stays in";
+    EXPECT_EQ(log.Errors(), 0);
+}
+
 TEST(SplashBoot, TheConsentDialogIsShownOnTheFirstLaunchOnly) {
     engine::LogCapture log;
     gametest::Session session;

@@ -36,10 +36,10 @@ protected:
 
 }  // namespace
 
-TEST(ViewLists, EveryGameSceneHoldsTheSameTwelveViewsAndTheSettings) {
+TEST(ViewLists, EveryGameSceneHoldsTheSameTwelveViewsTheSettingsAndThePause) {
     const char* names[] = {"GameView", "HarbourView", "BountyBoardView", "EventFailedView", "MapView",
                            "RewardForAreaCompletedView", "DebugView", "Spare7", "Spare8", "KeyView",
-                           "DeathView", "CallAlliesView", "SettingsView"};
+                           "DeathView", "CallAlliesView", "SettingsView", "PauseView"};
     for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
         engine::LogCapture log;
         auto world = WorldWithScene(scene, 1);

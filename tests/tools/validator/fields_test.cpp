@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/registry.h"
 #include "engine/data/json.h"
 #include "engine/core/registry.h"

@@ -1,6 +1,6 @@
-#include "src/npc/move_to_transform.h"
+#include "src/player/move_to_transform.h"
 
-#include "engine/core/api.h"
+#include "engine/world/api.h"
 #include "engine/core/transform.h"
 #include "engine/time/time.h"
 

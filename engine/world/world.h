@@ -11,8 +11,9 @@
 // Step 2 runs at most Time::kMaxFixedStepsPerFrame fixed steps; the scaled time beyond them is dropped with a
 // warning (engine/time/time.h).
 //
-// One World exists at a time; it makes itself current on construction, and game code reaches it through
-// World::Current() (or the free functions of engine/core/api.h). While paused (application focus lost,
+// One World exists at a time; it makes itself and each of its systems current on construction (the systems
+// reach one another through engine/core/current.h), and game code reaches it through World::Current() (or the
+// free functions of engine/world/api.h). While paused (application focus lost,
 // minimised, or by automation) Frame does nothing, so no clock advances.
 #pragma once
 
@@ -77,17 +78,22 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     /// True while step 12 runs.
-    bool InEndOfFrame() const { return inEndOfFrame_; }
+    bool InEndOfFrame() const { return time_.inEndOfFrame; }
+    /// The game asks for the session to end (its quit button); whoever runs the frames decides when. Closing
+    /// the window is the model: the application pause, then the end.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
 private:
     void FixedSteps();
+    void MakeSystemsCurrent(bool current);
 
     WorldConfig config_;
     TimeState time_;
     double fixedAccumulator_ = 0;
     bool droppingFixedTime_ = false;  ///< the last frame hit the fixed-step cap (warned once per run)
     bool paused_ = false;
-    bool inEndOfFrame_ = false;
+    bool quitRequested_ = false;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<NavWorld> nav_;
     SceneGraph graph_;

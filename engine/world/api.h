@@ -4,11 +4,11 @@
 
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
+#include "engine/core/call_named.h"
 #include "engine/core/codec.h"
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 namespace engine {
 
@@ -49,21 +49,6 @@ T* FindInstance(Ref<T>& cache) {
     if (T* t = cache.get()) return t;
     cache = Ref<T>(FindObjectOfType<T>());
     return cache.get();
-}
-
-namespace detail {
-int CallNamed(SceneObject& object, std::string_view method, std::type_index argType, void* arg);
-}
-
-/// Calls a registered method on every component of `object` that has it, in component order. A method that
-/// takes the argument gets it; one without arguments is called without. An error line when none has it.
-/// Returns how many components were called.
-inline int CallNamed(SceneObject& object, std::string_view method) {
-    return detail::CallNamed(object, method, typeid(void), nullptr);
-}
-template <class A>
-int CallNamed(SceneObject& object, std::string_view method, A& arg) {
-    return detail::CallNamed(object, method, typeid(A), &arg);
 }
 
 }  // namespace engine

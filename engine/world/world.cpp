@@ -1,10 +1,11 @@
-#include "engine/core/world.h"
+#include "engine/world/world.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/current.h"
 #include "engine/core/layers.h"
 #include "engine/data/key_value_store.h"
 #include "engine/data/scene_manager.h"
@@ -13,13 +14,30 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/nav/nav_world.h"
 #include "engine/util/log.h"
 
 namespace engine {
 namespace {
 World* g_current = nullptr;
+}
+
+// Each system is current while its World lives; null between Worlds.
+void World::MakeSystemsCurrent(bool current) {
+    engine::Current<SceneGraph>::Set(current ? &graph_ : nullptr);
+    engine::Current<TimeState>::Set(current ? &time_ : nullptr);
+    engine::Current<Scheduler>::Set(current ? &scheduler_ : nullptr);
+    engine::Current<KeyValueStore>::Set(current ? store_.get() : nullptr);
+    engine::Current<TweenManager>::Set(current ? tweens_.get() : nullptr);
+    engine::Current<SceneManager>::Set(current ? scenes_.get() : nullptr);
+    engine::Current<AnimationSystem>::Set(current ? animation_.get() : nullptr);
+    engine::Current<AudioSystem>::Set(current ? audio_.get() : nullptr);
+    engine::Current<RenderSystem>::Set(current ? render_.get() : nullptr);
+    engine::Current<UiSystem>::Set(current ? ui_.get() : nullptr);
+    engine::Current<Input>::Set(current ? input_.get() : nullptr);
+    engine::Current<NavWorld>::Set(current ? nav_.get() : nullptr);
+    engine::Current<PhysicsWorld>::Set(current ? physics_.get() : nullptr);
 }
 
 World::World(WorldConfig config)
@@ -47,6 +65,7 @@ World::World(WorldConfig config)
     physics_ = std::make_unique<PhysicsWorld>(
         config_.dataDir.empty() ? nullptr : scenes_->LoadDataFile(PhysicsWorld::kConfigFile));
     graph_.onObjectsDeactivated = [this] { scheduler_.StopCoroutinesOfInactiveObjects(); };
+    MakeSystemsCurrent(true);
 }
 
 World::~World() {
@@ -54,6 +73,7 @@ World::~World() {
     graph_.DestroyAll();
     scheduler_.Clear();
     store_->Close();
+    MakeSystemsCurrent(false);
     g_current = nullptr;
 }
 
@@ -120,9 +140,9 @@ void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {
     // 11. render
     if (drawFrame) drawFrame();
     // 12. end-of-frame coroutines
-    inEndOfFrame_ = true;
+    time_.inEndOfFrame = true;
     scheduler_.RunEndOfFrame();
-    inEndOfFrame_ = false;
+    time_.inEndOfFrame = false;
     // 13. deferred destroys
     graph_.FlushDestroyed();
     // 14. store commit

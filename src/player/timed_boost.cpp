@@ -1,4 +1,4 @@
-#include "src/game/timed_boost.h"
+#include "src/player/timed_boost.h"
 
 #include "engine/core/registry.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-// Physics: the World's collision layer (colliders, triggers, bodies, rays, layers) and the queries game
+// PhysicsWorld: the World's collision layer (colliders, triggers, bodies, rays, layers) and the queries game
 // code calls through the Physics:: functions.
 //
 // One physics step runs after the physics-step hooks of each fixed step (World::FixedSteps), in this order:

@@ -1,0 +1,8 @@
+#include "src/game/scene_context.h"
+
+#include "engine/world/api.h"
+
+SceneContext* SceneContext::Instance() {
+    static engine::Ref<SceneContext> cache;
+    return engine::FindInstance(cache);
+}

@@ -1,0 +1,50 @@
+#include "src/ui/hud_keys.h"
+
+#include "engine/input/input.h"
+#include "engine/util/log.h"
+#include "src/player/activate_weapon_button.h"
+#include "src/ui/canvas_manager.h"
+
+void HudKeys::Reflect(engine::ClassBuilder<HudKeys>& c) {
+    c.Field("backButtons", &HudKeys::backButtons)
+        .Field("pauseView", &HudKeys::pauseView)
+        .Method("Back", &HudKeys::Back)
+        .Method("TogglePause", &HudKeys::TogglePause);
+}
+ENGINE_REGISTER(HudKeys, "HudKeys");
+
+void HudKeys::OnUpdate() {
+    const engine::Input& input = engine::Input::Current();
+    if (input.GetKeyDown(engine::Keys::kBack) || input.GetKeyDown(engine::Keys::kGamepadEast)) Back();
+    if (input.GetKeyDown(engine::Keys::kGamepadStart)) TogglePause();
+    if (input.GetKeyDown(engine::Keys::kGamepadLeftShoulder)) ChooseWeapon(0);
+    if (input.GetKeyDown(engine::Keys::kGamepadRightShoulder)) ChooseWeapon(1);
+}
+
+void HudKeys::Back() {
+    Hud* canvas = Hud::Instance();
+    if (!canvas || !canvas->activeCg) return;
+    engine::CanvasGroup* shown = canvas->activeCg.get();
+    if (shown == canvas->View(Hud::kGameView)) {
+        if (pauseView) pauseView->Open();
+        return;
+    }
+    for (const engine::Ref<engine::Button>& button : backButtons)
+        if (button && button->object().IsDescendantOf(shown->object()) && button->Click()) return;
+}
+
+void HudKeys::TogglePause() {
+    Hud* canvas = Hud::Instance();
+    if (!canvas || !pauseView) return;
+    if (pauseView->IsShown())
+        pauseView->Resume();
+    else if (canvas->activeCg.get() == canvas->View(Hud::kGameView))
+        pauseView->Open();
+}
+
+void HudKeys::ChooseWeapon(int index) {
+    CanvasManager* canvas = CanvasManager::Instance();
+    if (!canvas || index >= static_cast<int>(canvas->weaponButtons.size())) return;
+    ActivateWeaponButton* weapon = canvas->weaponButtons[index].get();
+    if (weapon && weapon->b) weapon->b->Click();
+}
