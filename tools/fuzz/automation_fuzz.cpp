@@ -151,6 +151,7 @@ public:
             }
         }
         CheckTransforms();
+        report_.objects = runner_.world().graph().ObjectCount();
         report_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         return report_;
     }
@@ -546,7 +547,8 @@ Report Run(const Options& options, const std::function<void(const Report&)>& pro
 std::string Summary(const Report& r) {
     std::string s = std::to_string(r.sent) + " requests (" + std::to_string(r.mutated) + " mutated, " +
                     std::to_string(r.knownInvalid) + " known invalid) in " + engine::FormatFixed(r.seconds, 1) +
-                    " s: " + std::to_string(r.ok) + " ok, " + std::to_string(r.refused) + " refused\n";
+                    " s: " + std::to_string(r.ok) + " ok, " + std::to_string(r.refused) + " refused; " +
+                    std::to_string(r.objects) + " objects at the end\n";
     s += "slowest request: " + engine::FormatFixed(r.slowestSeconds * 1000, 1) + " ms: " + r.slowestLine + "\n";
     s += std::to_string(r.findingCount) + " finding(s)\n";
     for (const Finding& f : r.findings)

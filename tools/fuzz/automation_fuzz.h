@@ -55,6 +55,7 @@ struct Report {
     double seconds = 0;         ///< wall time of the whole run
     double slowestSeconds = 0;
     std::string slowestLine;
+    uint64_t objects = 0;           ///< live objects at the end
     std::vector<Finding> findings;  ///< the first 100
     uint64_t findingCount = 0;
 };
