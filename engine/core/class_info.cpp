@@ -72,7 +72,6 @@ namespace detail {
 
 void LimitLastField(std::vector<FieldInfo>& fields, NumberRange range) {
     FieldInfo& f = fields.back();
-    f.range = range;
     f.read = [read = std::move(f.read), range](void* self, const Value& v, ReadContext& ctx) {
         std::string problem;
         if (NumbersWithin(v, range, problem)) return read(self, v, ctx);

@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/numbers.h"
 
 namespace engine {
 
@@ -38,8 +36,6 @@ class ClassInfo;
 struct FieldInfo {
     std::string name;
     const ClassInfo* declaringClass = nullptr;
-    /// A content limit: every number in a value read into the field lies within it, or the value is refused.
-    std::optional<NumberRange> range;
     std::function<bool(void* self, const Value& v, ReadContext& ctx)> read;
     std::function<Value(const void* self, WriteContext& ctx)> write;
 };

@@ -27,6 +27,11 @@ std::string NumberText(const Value& v) {
 }
 
 bool ReadWhole(const Value& v, int64_t min, int64_t max, int64_t& out, std::string& problem) {
+    auto outOfRange = [&] {
+        problem = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
+                  NumberText(v);
+        return false;
+    };
     int64_t i = 0;
     if (v.IsInt()) {
         i = v.AsInt();
@@ -37,21 +42,13 @@ bool ReadWhole(const Value& v, int64_t min, int64_t max, int64_t& out, std::stri
             return false;
         }
         // Checked before converting: a double beyond the int64 range has no defined conversion.
-        if (d < -kTwo63 || d >= kTwo63) {
-            problem = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
-                      NumberText(v);
-            return false;
-        }
+        if (d < -kTwo63 || d >= kTwo63) return outOfRange();
         i = static_cast<int64_t>(d);
     } else {
         problem = std::string("expected a whole number, got ") + v.TypeName();
         return false;
     }
-    if (i < min || i > max) {
-        problem = "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
-                  NumberText(v);
-        return false;
-    }
+    if (i < min || i > max) return outOfRange();
     out = i;
     return true;
 }
