@@ -16,6 +16,10 @@ RenderSystem::RenderSystem(SceneManager& scenes) {
                                PrimitiveType::Cylinder, PrimitiveType::Plane, PrimitiveType::Quad,
                                PrimitiveType::Ring})
         meshes_.Add(Mesh::Primitive(type));
+    // The fog of war's plane: fine enough for its vertex alpha to draw soft edges.
+    Mesh fog = Mesh::Grid(10, 10, kFogGridCells, kFogGridCells);
+    fog.name = "FogGrid";
+    meshes_.Add(std::move(fog));
 }
 
 void RenderSystem::AddCamera(Camera& camera) {

@@ -18,6 +18,8 @@ class SceneManager;
 
 class RenderSystem {
 public:
+    static constexpr int kFogGridCells = 64;  ///< per side of the "FogGrid" mesh (10 x 10 units, facing up)
+
     explicit RenderSystem(SceneManager& scenes);
 
     AssetTable<Material>& materials() { return materials_; }

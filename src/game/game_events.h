@@ -15,6 +15,9 @@
 
 class NPC;
 class PlayerControllerBase;
+class PoiBase;
+struct UpgradeItem;
+struct UpgradeLevel;
 
 struct GameEvents {
     static GameEvents& Get();
@@ -45,6 +48,18 @@ struct GameEvents {
     engine::Event<NPC&, float> npcHit;
     /// A criminal died.
     engine::Event<NPC&> npcKilled;
+
+    // ---- points of interest and the shop
+    /// The last deposit bought a POI (its start-up unlock of an earlier purchase is not announced).
+    engine::Event<PoiBase&> poiUnlockedByDeposits;
+    /// The jail took one badge for one cash unit.
+    engine::Event<> badgeExchanged;
+    /// A shop row raised the owned level of `item` to `bought`, saved; `paidCash` for a cash purchase, false
+    /// for a level granted by a rewarded video.
+    engine::Event<const UpgradeItem&, const UpgradeLevel&, bool> upgradeBought;
+    /// The shop view opened (true) or closed (false): the HUD's buttons and the experience bar step aside
+    /// while it is open.
+    engine::Event<bool> shopViewShown;
 
     // ---- the minigame
     /// The run is won: the thief was rammed, or the five-lives car reached the end.

@@ -48,3 +48,32 @@ bool CallOnInstanceIfRegistered(std::string_view className, std::string_view met
     engine::Component* target = FirstInstance(className);
     return target && CallIfRegistered(*target, method, args);
 }
+
+namespace {
+
+/// The first active instance of `className` and its field `field`; both null when either is missing.
+std::pair<engine::Component*, const engine::FieldInfo*> InstanceField(std::string_view className, std::string_view field) {
+    engine::Component* target = FirstInstance(className);
+    const engine::FieldInfo* f = target ? target->classInfo().FindField(field) : nullptr;
+    return f ? std::pair{target, f} : std::pair<engine::Component*, const engine::FieldInfo*>{nullptr, nullptr};
+}
+
+}  // namespace
+
+std::optional<engine::Value> FieldOfInstanceIfRegistered(std::string_view className, std::string_view field) {
+    auto [target, f] = InstanceField(className, field);
+    if (!target) return std::nullopt;
+    engine::WriteContext ctx;
+    return f->write(f->declaringClass->Cast(target), ctx);
+}
+
+bool SetFieldOfInstanceIfRegistered(std::string_view className, std::string_view field, const engine::Value& value) {
+    auto [target, f] = InstanceField(className, field);
+    if (!target) return false;
+    engine::ReadContext ctx;
+    ctx.source = "field";
+    ctx.object = target->object().Path();
+    ctx.field = std::string(field);
+    ctx.owner = &target->object();
+    return f->read(f->declaringClass->Cast(target), value, ctx) && ctx.errors == 0;
+}

@@ -7,6 +7,7 @@
 // they do nothing and say nothing; once its class registers it, the call goes through.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,3 +29,10 @@ bool CallIfRegistered(engine::Component& target, std::string_view method, const 
 /// the class or an instance of it does not exist.
 bool CallOnInstanceIfRegistered(std::string_view className, std::string_view method,
                                 const std::vector<engine::Value>& args = {});
+
+/// The registered field `field` of the first active component of the class registered as `className`, in its
+/// data form (enums as numbers); quietly none while the class, an instance or the field is missing.
+std::optional<engine::Value> FieldOfInstanceIfRegistered(std::string_view className, std::string_view field);
+/// Writes that field; quietly false while it is missing. A value that does not fit the field is logged by the
+/// registry and changes nothing.
+bool SetFieldOfInstanceIfRegistered(std::string_view className, std::string_view field, const engine::Value& value);

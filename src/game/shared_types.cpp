@@ -35,6 +35,7 @@ ENGINE_ENUM(QuestType, {{"Any", 0},
                         {"ShipKill", 8},
                         {"ShipTravel", 9}});
 ENGINE_ENUM(QuestRewardType, {{"Cash", 0}, {"Xp", 1}});
+ENGINE_ENUM(TutorialStep, {{"PhaseZero", 0}, {"PhaseOne", 1}, {"PhaseTwo", 2}, {"AfterBoughtUpgradeInShop", 3}});
 
 const char* InventoryKey(CarryableType type) {
     switch (type) {

@@ -52,3 +52,6 @@ enum class QuestType {
 };
 
 enum class QuestRewardType { Cash = 0, Xp = 1 };
+
+/// The tutorial's step in the first area; the parts it guides test it by name.
+enum class TutorialStep { PhaseZero = 0, PhaseOne = 1, PhaseTwo = 2, AfterBoughtUpgradeInShop = 3 };

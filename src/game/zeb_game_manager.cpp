@@ -282,23 +282,12 @@ void ZEBGameManager::DrawMapIcons(bool shown) {
     }
 }
 
-void ZEBGameManager::ShowPoi(PoiBase& poi, bool state) {
-    if (auto* trigger = poi.GetComponent<engine::Collider>()) trigger->SetEnabled(state);
-    poi.transform().SetLocalScale(state ? engine::Vec3::One() : engine::Vec3::Zero());
-}
-
 void ZEBGameManager::TogglePois(bool state) {
     for (const engine::Ref<PoiBase>& poi : poiBases)
         if (poi) ShowPoi(*poi, state);
 }
 
-void ZEBGameManager::TogglePoi(PoiType type, bool state) {
-    for (const engine::Ref<PoiBase>& poi : poiBases)
-        if (poi && poi->poiType == type) {
-            ShowPoi(*poi, state);
-            return;
-        }
-}
+void ZEBGameManager::TogglePoi(PoiType type, bool state) { ShowFirstPoiOfType(*this, type, state); }
 
 void ZEBGameManager::LoadSceneCleanly(const std::string& sceneName) {
     engine::tween::KillAll();

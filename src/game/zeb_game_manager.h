@@ -69,7 +69,6 @@ private:
     void SpawnBoat(bool isRespawn);
     void PlaceBoat(bool isRespawn);
     void SendLevelStartEventOnce();
-    void ShowPoi(PoiBase& poi, bool state);
     /// The map's icons (layer "MapObjects") are drawn only while the map is shown; closing it gives the
     /// camera back what it drew before (also after the map's icons-only view).
     void DrawMapIcons(bool shown);

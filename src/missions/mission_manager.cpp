@@ -4,6 +4,7 @@
 #include "src/game/game_events.h"
 #include "src/game/named_calls.h"
 #include "src/npc/npc.h"
+#include "src/poi/shop_item_database.h"
 
 void MissionManager::Reflect(engine::ClassBuilder<MissionManager>& c) {
     c.Field("missionCanvasGroup", &MissionManager::missionCanvasGroup).Method("Init", &MissionManager::Init);
@@ -26,6 +27,10 @@ void MissionManager::OnCreate() {
     });
     events.playerTravelled.Subscribe(this, [this](PlayerControllerType controller, int distance) {
         ReportProgress(controller == PlayerControllerType::Boat ? QuestType::ShipTravel : QuestType::Travel, distance);
+    });
+    events.upgradeBought.Subscribe(this, [this](const UpgradeItem&, const UpgradeLevel& bought, bool paidCash) {
+        ReportProgress(QuestType::Upgrade, 1);
+        if (paidCash) ReportProgress(QuestType::Spend, bought.cost);
     });
 }
 

@@ -1,6 +1,6 @@
 // MissionManager as the game start and the views reach it: the quests' start-up at scene start, the mission
 // bar's group, and the quests' count of what gameplay announces (GameEvents: hits and kills of criminals, the
-// player's travel). The count goes to AddToQuestProgress by name, skipped quietly while the manager cannot take
+// player's travel, shop purchases: Upgrade for each, Spend with the price of those paid in cash). The count goes to AddToQuestProgress by name, skipped quietly while the manager cannot take
 // it yet. Quests, area missions and the quest window come with the missions' own work.
 #pragma once
 

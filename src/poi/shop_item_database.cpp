@@ -36,6 +36,10 @@ const UpgradeLevel* UpgradeItem::LevelEntry(int level) const {
     return nullptr;
 }
 
+UpgradeLevel* UpgradeItem::LevelEntry(int level) {
+    return const_cast<UpgradeLevel*>(static_cast<const UpgradeItem&>(*this).LevelEntry(level));
+}
+
 void PoiItems::Reflect(engine::RecordBuilder<PoiItems>& r) {
     r.Field("poiId", &PoiItems::poiId).Field("items", &PoiItems::items);
 }
@@ -81,29 +85,36 @@ std::optional<int> OwnedLevel(const UpgradeItem& item) {
     return level;
 }
 
-void ApplyToOfficer(PlayerControllerBase& officer, const std::string& id, int level, float value) {
-    if (id == "movementSpeedIncrease") {
-        officer.movementMultiplier = value;
-        if (PlayerItems* items = officer.playerItems.get()) items->EnableAtIndex(level, items->visualUpgrades);
-    } else if (id == "damage") {
-        if (officer.playerDamage) officer.playerDamage->damageBonusFromShop = value;
-        if (PlayerItems* items = officer.playerItems.get()) items->EnableAtIndex(level, items->weaponUpgrades);
-    } else if (id == "playerHealthRegen") {
-        if (officer.playerHealth) officer.playerHealth->regenMultiplier = value;
-    }
-}
-
-void ApplyToShip(PlayerControllerBase& ship, const std::string& id, float value) {
-    if (id == "shipSpeedIncrease") {
-        ship.movementMultiplier = value;
-    } else if (id == "shipDamage") {
-        if (ship.playerDamage) ship.playerDamage->damageBonusFromShop = value;
-    } else if (id == "shipHealthRegen") {
-        if (ship.playerHealth) ship.playerHealth->regenMultiplier = value;
-    }
-}
-
 }  // namespace
+
+void ApplyUpgradeValue(PlayerControllerBase& player, const std::string& shopItemId, int gearIndex, float value) {
+    switch (player.pcType) {
+        case PlayerControllerType::Human:
+            if (shopItemId == "movementSpeedIncrease") {
+                player.movementMultiplier = value;
+                if (PlayerItems* items = player.playerItems.get()) items->EnableAtIndex(gearIndex, items->visualUpgrades);
+            } else if (shopItemId == "damage") {
+                if (player.playerDamage) player.playerDamage->damageBonusFromShop = value;
+                if (PlayerItems* items = player.playerItems.get()) items->EnableAtIndex(gearIndex, items->weaponUpgrades);
+            } else if (shopItemId == "playerHealthRegen") {
+                if (player.playerHealth) player.playerHealth->regenMultiplier = value;
+            }
+            break;
+        case PlayerControllerType::Boat:
+            if (shopItemId == "shipSpeedIncrease") {
+                player.movementMultiplier = value;
+            } else if (shopItemId == "shipDamage") {
+                if (player.playerDamage) player.playerDamage->damageBonusFromShop = value;
+            } else if (shopItemId == "shipHealthRegen") {
+                if (player.playerHealth) player.playerHealth->regenMultiplier = value;
+            }
+            break;
+    }
+}
+
+void RefreshCurrencyCounters(PlayerControllerBase& player) {
+    if (player.playerCarryMultiple) CallIfRegistered(*player.playerCarryMultiple, "UpdateCarryableAmount");
+}
 
 void ShopItemDatabase::ApplyUpgradeFromAll(const UpgradeItem* upgradeItem) {
     if (!upgradeItem) {
@@ -117,15 +128,7 @@ void ShopItemDatabase::ApplyUpgradeFromAll(const UpgradeItem* upgradeItem) {
         return;
     }
     std::optional<int> level = OwnedLevel(*upgradeItem);
-    if (const UpgradeLevel* entry = level ? upgradeItem->LevelEntry(*level) : nullptr) {
-        switch (player->pcType) {
-            case PlayerControllerType::Human:
-                ApplyToOfficer(*player, upgradeItem->shopItemId, *level, entry->value);
-                break;
-            case PlayerControllerType::Boat:
-                ApplyToShip(*player, upgradeItem->shopItemId, entry->value);
-                break;
-        }
-    }
-    if (player->playerCarryMultiple) CallIfRegistered(*player->playerCarryMultiple, "UpdateCarryableAmount");
+    if (const UpgradeLevel* entry = level ? upgradeItem->LevelEntry(*level) : nullptr)
+        ApplyUpgradeValue(*player, upgradeItem->shopItemId, *level, entry->value);
+    RefreshCurrencyCounters(*player);
 }

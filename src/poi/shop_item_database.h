@@ -35,6 +35,7 @@ struct UpgradeItem {
 
     /// The ladder entry of `level`; null when the ladder has none.
     const UpgradeLevel* LevelEntry(int level) const;
+    UpgradeLevel* LevelEntry(int level);
 
     static void Reflect(engine::RecordBuilder<UpgradeItem>& r);
 };
@@ -45,6 +46,15 @@ struct PoiItems {
 
     static void Reflect(engine::RecordBuilder<PoiItems>& r);
 };
+
+class PlayerControllerBase;
+
+/// Sets the stat of `shopItemId` on `player` to `value` when the item is one of that controller's (the officer's
+/// three items on the officer, the ship's three on the ship); speed and damage also show gear `gearIndex` of the
+/// officer. Other ids and controllers change nothing.
+void ApplyUpgradeValue(PlayerControllerBase& player, const std::string& shopItemId, int gearIndex, float value);
+/// The currency counters of `player` count to what is owned.
+void RefreshCurrencyCounters(PlayerControllerBase& player);
 
 class ShopItemDatabase : public engine::Component {
 public:

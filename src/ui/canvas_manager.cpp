@@ -56,7 +56,12 @@ CanvasManager* CanvasManager::Instance() {
 }
 
 void CanvasManager::OnCreate() {
-    GameEvents::Get().controllerReady.Subscribe(this, [this](PlayerControllerBase&) { ReadyWeaponButtons(); });
+    GameEvents& events = GameEvents::Get();
+    events.controllerReady.Subscribe(this, [this](PlayerControllerBase&) { ReadyWeaponButtons(); });
+    events.shopViewShown.Subscribe(this, [this](bool shown) {
+        for (const Ref<engine::Button>& button : {openQuestsBtn, rvButton})
+            if (button) button->object().SetActive(!shown);
+    });
 }
 
 void CanvasManager::OnStart() {

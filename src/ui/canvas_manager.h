@@ -3,7 +3,7 @@
 // the game provide are bound by class and method name, and until those exist a click logs what is missing and
 // does nothing else. Every frame it shows the boosts' remaining time. When a controller is ready it readies the
 // weapon buttons; a view switch that takes control reaches the live controller, and the mission bar shows with
-// the game view only.
+// the game view only. The quests and rewarded-video buttons step aside while the shop view is open.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,9 @@
 
 #include "engine/input/input.h"
 #include "engine/util/log.h"
+#include "engine/world/api.h"
 #include "src/player/activate_weapon_button.h"
+#include "src/poi/enter_shop_poi.h"
 #include "src/ui/canvas_manager.h"
 
 void HudKeys::Reflect(engine::ClassBuilder<HudKeys>& c) {
@@ -22,6 +24,11 @@ void HudKeys::OnUpdate() {
 }
 
 void HudKeys::Back() {
+    for (EnterShopPoi* shop : engine::FindObjectsOfType<EnterShopPoi>())
+        if (shop->IsOpen()) {
+            shop->ExitShop();
+            return;
+        }
     Hud* canvas = Hud::Instance();
     if (!canvas || !canvas->activeCg) return;
     engine::CanvasGroup* shown = canvas->activeCg.get();

@@ -5,6 +5,7 @@
 #include "engine/util/log.h"
 #include "src/game/game_events.h"
 #include "src/save/player_profile.h"
+#include "src/ui/ui_tweens.h"
 
 void XPCanvas::Reflect(engine::ClassBuilder<XPCanvas>& c) {
     c.Field("cg", &XPCanvas::cg)
@@ -25,6 +26,9 @@ void XPCanvas::OnCreate() {
     events.levelUpProcessed.Subscribe(this, [this] {
         LevelUpHappened();
         RefreshXp();
+    });
+    events.shopViewShown.Subscribe(this, [this](bool shown) {
+        if (cg) FadeGroup(*cg, shown ? 0.0f : 1.0f, kShopFadeTime);
     });
 }
 

@@ -1,5 +1,6 @@
 // XPCanvas as the profile and the game manager reach it: the experience bar's redraw and level-up hooks, run
-// when the profile announces an experience grant and its delayed level-up step. The bar, the level-up panel
+// when the profile announces an experience grant and its delayed level-up step; the bar fades out while the
+// shop view is open. The bar, the level-up panel
 // and its rewards come with the experience bar's own work.
 #pragma once
 
@@ -9,6 +10,8 @@
 
 class XPCanvas : public engine::Component {
 public:
+    static constexpr float kShopFadeTime = 0.2f;  ///< s
+
     static void Reflect(engine::ClassBuilder<XPCanvas>& c);
     static XPCanvas* Instance();
 

@@ -28,4 +28,10 @@ void ArrivalsOutsideTriggers(const RuleInput& in, Report& out);
 void NpcLevelsAndLooks(const RuleInput& in, Report& out);
 void NpcAreas(const RuleInput& in, Report& out);
 
+// Points of interest and the shop (checks_pois.cpp)
+void PoiIds(const RuleInput& in, Report& out);
+void PoiParts(const RuleInput& in, Report& out);
+void ShopPois(const RuleInput& in, Report& out);
+void ShopCatalogue(const RuleInput& in, Report& out);
+
 }  // namespace validator::checks

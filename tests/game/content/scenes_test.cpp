@@ -49,7 +49,7 @@ TEST(GameScenes, TheVillageCanBeWalkedFromTheStartToEveryBuilding) {
     const engine::NavMesh* mesh = world->nav().Mesh();
     ASSERT_NE(mesh, nullptr);
     engine::Vec3 start = engine::World::Current().graph().FindByPath("/Harbour/FirstLoad", nullptr)->transform().position();
-    for (const char* pad : {"/Jail/JailPad", "/Shop/ShopPad", "/CashMachine/MachinePad", "/Harbour/Pad", "/Pier"}) {
+    for (const char* pad : {"/JailPoi/Pad", "/ShopPoi/Pad", "/CashMachinePoi/Pad", "/Harbour/Pad", "/Pier"}) {
         engine::Vec3 goal = engine::World::Current().graph().FindByPath(pad, nullptr)->transform().position();
         goal.y = 0;
         engine::NavPath path = mesh->CalculatePath(start, goal);

@@ -52,14 +52,14 @@ protected:
 TEST_F(FirstIsland, StartCollectsThePoisAndTogglesShowAndHideThem) {
     PoiBase* harbour = At<PoiBase>("/Harbour");
     PoiBase* chest = At<PoiBase>("/BossChest");
-    ASSERT_EQ(gm->poiBases.size(), 2u);
+    ASSERT_EQ(gm->poiBases.size(), 5u) << "harbour, jail, shop, cash machine, boss chest";
     EXPECT_EQ(gm->chestPoiForBoss.get(), chest);
 
     gm->TogglePoi(PoiType::Transition, false);
     EXPECT_EQ(harbour->transform().localScale(), engine::Vec3::Zero());
     EXPECT_FALSE(harbour->GetComponent<engine::Collider>()->enabled());
     EXPECT_EQ(chest->transform().localScale(), engine::Vec3::One()) << "only the first of that kind";
-    gm->TogglePoi(PoiType::Jail, false);  // none in the scene: nothing happens
+    gm->TogglePoi(PoiType::Lighthouse, false);  // none in the scene: nothing happens
     gm->TogglePois(false);
     EXPECT_EQ(chest->transform().localScale(), engine::Vec3::Zero());
     gm->TogglePois(true);

@@ -109,6 +109,22 @@ const Case kCases[] = {
      {R"(arrivals-outside-triggers: scenes/V_Arrivals.json: object "/Harbour": field "TransitionPoi.placePlayerAtTransitionDoneTransform": "/Harbour/Arrival" at (0.00, 0.00, -28.50) lies inside the trigger of "/Harbour", so an arriving player sets it off)",
       R"(arrivals-outside-triggers: scenes/V_Arrivals.json: object "/Gate": field "TransitionPoi.placePlayerAtTransitionDoneTransform": "/ShopArrival" at (13.00, 0.00, 12.00) lies inside the trigger of "/Shop", so an arriving player sets it off)",
       R"(arrivals-outside-triggers: scenes/V_Arrivals.json: object "/Dock": field "TransitionPoi.placePlayerAtTransitionDoneTransform": "/HiddenArrival" at (-40.00, 0.00, 20.00) lies inside the trigger of "/BossChest", so an arriving player sets it off)"}},
+    // Each fault beside a sound POI, shop and item: a shared id, an empty one, a cash POI without its parts and
+    // price, a shop that sells nothing, a ladder past the gear, damage values that are fractions or nothing, an
+    // item nobody owns with a gap in its ladder.
+    {"pois",
+     {R"(poi-ids: scenes/V_Pois.json: object "/JailB": field "ExchangePoi.uniquePoiId": "Jail" is also the id of "/JailA": the two share one deposit and one catalogue entry)",
+      R"(poi-ids: scenes/V_Pois.json: object "/NoId": field "DonutShopPoi.uniquePoiId": is empty, so its deposits and shop items have no key)",
+      R"(poi-parts: scenes/V_Pois.json: object "/ForSale": field "LoopingPoi.poiVisuals": is not set on a POI that can be locked, so its locked look has no particles)",
+      R"(poi-parts: scenes/V_Pois.json: object "/ForSale": field "LoopingPoi.poiCanvas": is not set on a POI bought with cash, so nobody sees its price)",
+      R"(poi-parts: scenes/V_Pois.json: object "/ForSale": field "LoopingPoi.depositToUnlock": is 0: the POI unlocks with its first unit)",
+      R"(shop-pois: scenes/V_Pois.json: object "/EmptyShop": field "EnterShopPoi.uniquePoiId": the catalogue sells nothing at "Bare", so the shop opens empty)",
+      R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[0].upgradeLevels": reaches level 2, but the officer's PlayerItems.visualUpgrades has 2 entries, so the higher levels show no gear)",
+      R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[1].upgradeLevels[0].value": is not a whole number: the shop applies it truncated, a spawn as it is)",
+      R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[1].upgradeLevels[0].value": is below 1 at level 0, so every hit deals nothing)",
+      R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[1].upgradeLevels[1].value": is not a whole number: the shop applies it truncated, a spawn as it is)",
+      R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[3].shopItemId": "mystery" has no attribute in the default profile, so its row stays empty)",
+      R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[3].upgradeLevels": does not run from 0 without gaps or repeats: level 2 is missing or doubled, so the item stops there)"}},
 };
 
 TEST(ContentRules, EachBrokenFixtureReportsExactlyItsFaults) {
