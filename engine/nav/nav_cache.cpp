@@ -104,6 +104,11 @@ void NavMeshCache::Store(uint64_t key, NavTileData data) {
     std::filesystem::create_directories(folder_, ec);
     const std::string path = FilePath(key);
     const std::string temp = path + ".tmp";
+    std::string problem;
+    if (CheckFileSlot(temp, problem) != FileFault::None) {
+        log::Warning("could not write navigation cache file ", temp, ": it ", problem);
+        return;
+    }
     FileHeader h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kFormatVersion;

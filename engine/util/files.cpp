@@ -69,4 +69,11 @@ FileFault ReadWholeFile(const std::string& path, std::string& out, std::string& 
     return FileFault::None;
 }
 
+FileFault CheckFileSlot(const std::string& path, std::string& problem) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return FileFault::None;
+    problem = std::string("is ") + KindOf(st.st_mode) + ", not a file";
+    return FileFault::NotAFile;
+}
+
 }  // namespace engine

@@ -71,6 +71,11 @@ void DataManager::WriteFile(std::string_view baseDir, std::string_view fileName,
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
+    std::string problem;
+    if (engine::CheckFileSlot((dir / fileName).string(), problem) != engine::FileFault::None) {
+        engine::log::Error("SaveDataToDisk: ", (dir / fileName).string(), " ", problem, "; it is not written");
+        return;
+    }
     std::ofstream out(dir / fileName, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) engine::log::Error("SaveDataToDisk: cannot write ", (dir / fileName).string());

@@ -39,6 +39,8 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path(), ec);
     fs::path temp = path;
     temp += ".tmp";
+    std::string problem;
+    if (engine::CheckFileSlot(temp.string(), problem) != engine::FileFault::None) return false;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!(out << text) || !out.flush()) return false;

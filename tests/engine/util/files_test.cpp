@@ -54,4 +54,10 @@ TEST_F(Files, OnlyARegularFileIsReadAndEveryOtherCaseSaysWhyWithoutBlocking) {
     EXPECT_EQ(ReadWholeFile(At("text.json"), text, problem, 4), FileFault::Unreadable);
     EXPECT_EQ(problem, "is larger than 4 bytes");
     EXPECT_EQ(text, "");
+
+    // Before a write: a file or nothing can take it; a FIFO would hold the writer until someone read it.
+    for (const char* slot : {"text.json", "missing"}) EXPECT_EQ(CheckFileSlot(At(slot), problem), FileFault::None) << slot;
+    EXPECT_EQ(CheckFileSlot(At("fifo"), problem), FileFault::NotAFile);
+    EXPECT_EQ(problem, "is a FIFO, not a file");
+    EXPECT_EQ(CheckFileSlot(At("folder"), problem), FileFault::NotAFile);
 }

@@ -14,6 +14,7 @@
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
 #include "src/save/backend_login_manager.h"
+#include "src/services/analytics.h"
 #include "src/services/backend.h"
 
 using servicestest::Boot;
@@ -71,6 +72,8 @@ TEST(SplashBoot, ADirectoryOrAFifoWhereTheIdentityFilesBelongIsSaidAndTheGameSti
         {ZEB::kDeviceIdFile, true, "device-id is a FIFO, not a file; this session uses a new device id"},
         {ZEB::LocalBackend::kAccountsFile, false, "backend-accounts.json is a directory, not a file"},
         {ZEB::LocalBackend::kAccountsFile, true, "backend-accounts.json is a FIFO, not a file"},
+        // Written, not read: a FIFO there would hold the first event until something read it.
+        {ZEB::EventJournal::kFile, true, "analytics.jsonl is a FIFO, not a file; events are kept in memory only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.fifo ? " as a FIFO" : " as a directory"));
