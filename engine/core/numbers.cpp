@@ -74,9 +74,9 @@ bool ReadNumber(const Value& v, NumberRange range, double& out, std::string& pro
 bool ReadFloat(const Value& v, float& out, std::string& problem, NumberRange range) {
     double d = 0;
     if (!ReadNumber(v, range, d, problem)) return false;
-    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr float kMax = std::numeric_limits<float>::max();
     if (std::fabs(d) > kMax) {
-        problem = "expected a number a float can hold (at most " + ShortestDouble(kMax) + " either way), got " +
+        problem = "expected a number a float can hold (at most " + ShortestFloat(kMax) + " either way), got " +
                   NumberText(v);
         return false;
     }
