@@ -75,7 +75,10 @@ bool ReadFloat(const Value& v, float& out, std::string& problem, NumberRange ran
     double d = 0;
     if (!ReadNumber(v, range, d, problem)) return false;
     constexpr float kMax = std::numeric_limits<float>::max();
-    if (std::fabs(d) > kMax) {
+    // Up to half a step beyond the largest float still rounds to it (so its own shortest text, 3.4028235e+38,
+    // reads back); from there on the nearest float is infinity.
+    constexpr double kRoundsToMax = static_cast<double>(kMax) + 0x1p103;
+    if (!(std::fabs(d) < kRoundsToMax)) {
         problem = "expected a number a float can hold (at most " + ShortestFloat(kMax) + " either way), got " +
                   NumberText(v);
         return false;

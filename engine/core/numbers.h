@@ -4,7 +4,8 @@
 //
 // - A whole-number type takes whole numbers within its range; a number written with a zero fraction (3.0)
 //   counts. Nothing is wrapped or saturated: 2147483648 is refused by an int, 1e308 by every whole type.
-// - A float takes finite numbers within +-FLT_MAX, rounded to the nearest float; a double takes finite numbers.
+// - A float takes finite numbers whose nearest float is finite (up to +-3.4028235e+38, FLT_MAX's own text);
+//   a double takes finite numbers.
 //   JSON text cannot spell infinity or NaN, but a Value built in code can, and it is refused the same way.
 // - A range narrows that further (content limits, automation arguments).
 // A refusal returns false, leaves the target untouched and describes the fault in `problem`, phrased to follow

@@ -65,6 +65,7 @@ TEST_F(Numbers_, ValuesATypeCannotHoldAreRefusedNamingTheFieldAndChangeNothing) 
         {R"({"bits": 4294967296})", "from 0 to 4294967295"},
         {R"({"speed": 1e39})", "field \"speed\": expected a number a float can hold"},
         {R"({"speed": -3.5e38})", "got -3.5e+38"},
+        {R"({"speed": 3.40282357e38})", "a float can hold (at most 3.4028235e+38 either way)"},
         {R"({"place": [1e39, 0, 0]})", "field \"place\": \"x\": expected a number a float can hold"},
         {R"({"place": {"x": 0, "y": 0, "z": -1e39}})", "\"z\": expected a number a float can hold"},
         {R"({"shade": 2})", "no value 2 in enum"},
@@ -104,13 +105,13 @@ TEST_F(Numbers_, ValuesAtTheEdgesOfEachTypeAreKept) {
     LogCapture logs;
     ASSERT_TRUE(Codec<Numbers>::Read(
         Json(R"({"level": -2147483648, "big": 9223372036854775807, "small": 255, "bits": 4294967295,
-                 "speed": 3.4028234e38, "precise": 1e308, "place": [-3.4e38, 0, 3.4e38], "shade": 3})"),
+                 "speed": 3.4028235e38, "precise": 1e308, "place": [-3.4e38, 0, 3.4e38], "shade": 3})"),
         n, ctx));
     EXPECT_EQ(n.level, INT32_MIN);
     EXPECT_EQ(n.big, INT64_MAX);
     EXPECT_EQ(n.small, 255);
     EXPECT_EQ(n.bits, UINT32_MAX);
-    EXPECT_EQ(n.speed, std::numeric_limits<float>::max());
+    EXPECT_EQ(n.speed, std::numeric_limits<float>::max()) << "the largest float's own text reads back";
     EXPECT_EQ(n.precise, 1e308);
     EXPECT_EQ(n.shade, Shade::Light);
     EXPECT_TRUE(Codec<Numbers>::Read(Json(R"({"level": 3.0, "big": -9.2e18})"), n, ctx)) << "a zero fraction is whole";
