@@ -210,6 +210,8 @@ std::string UsageText() {
         left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
         ((text += left) += desc.help) += '\n';
     }
+    text += "\nExit codes: 0 done; 1 could not start; 2 bad command line; 3 ran, but could not save everything at the\n"
+            "end (a full disk, a read-only save folder: stderr says why and what is lost).\n";
     return text;
 }
 
