@@ -1,11 +1,10 @@
 #include "app/automation.h"
 
-#include <cmath>
-
 #include "app/runner.h"
 #include "engine/core/registry.h"
 #include "engine/world/world.h"
 #include "engine/data/json.h"
+#include "engine/data/key_value_store.h"
 
 namespace app {
 namespace {
@@ -51,28 +50,24 @@ bool Request::Bool(std::string_view key) const {
 }
 
 int64_t Request::Int(std::string_view key, int64_t min, int64_t max) const {
-    const Value& v = Required(key);
     int64_t n = 0;
-    bool whole = v.IsInt();
-    if (whole) {
-        n = v.AsInt();
-    } else if (v.IsNumber()) {
-        double d = v.AsDouble();
-        whole = std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9e18;
-        n = whole ? static_cast<int64_t>(d) : 0;
-    }
-    if (!whole) throw CommandError(Quoted(key) + " must be a whole number, got " + v.TypeName());
-    if (n < min || n > max)
-        throw CommandError(Quoted(key) + " must be from " + std::to_string(min) + " to " + std::to_string(max) +
-                           ", got " + std::to_string(n));
+    std::string problem;
+    if (!engine::ReadWhole(Required(key), min, max, n, problem)) throw CommandError(Quoted(key) + ": " + problem);
     return n;
 }
 
-double Request::Number(std::string_view key) const {
-    const Value& v = Required(key);
-    if (!v.IsNumber() || !std::isfinite(v.AsDouble()))
-        throw CommandError(Quoted(key) + " must be a number, got " + v.TypeName());
-    return v.AsDouble();
+double Request::Number(std::string_view key, engine::NumberRange range) const {
+    double d = 0;
+    std::string problem;
+    if (!engine::ReadNumber(Required(key), range, d, problem)) throw CommandError(Quoted(key) + ": " + problem);
+    return d;
+}
+
+float Request::Float(std::string_view key, engine::NumberRange range) const {
+    float f = 0;
+    std::string problem;
+    if (!engine::ReadFloat(Required(key), f, problem, range)) throw CommandError(Quoted(key) + ": " + problem);
+    return f;
 }
 
 engine::SceneObject& Request::Object() const {
@@ -124,6 +119,12 @@ Automation::Automation(Runner& runner) : runner_(runner) {
     });
     Register("quit", [this](const Request&) {
         RequestQuit();
+        // The session ends either way; a store that cannot save says so in the reply (and in the exit code).
+        engine::KeyValueStore& store = runner_.world().store();
+        const size_t pending = store.PendingChanges();
+        if (!store.Save())
+            throw CommandError("cannot save (" + store.SaveFailure() + "): " + std::to_string(pending) +
+                               " changes are not saved and will be lost");
         return Value();
     });
 }

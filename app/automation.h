@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/numbers.h"
 #include "engine/core/value.h"
 
 namespace engine {
@@ -48,10 +49,13 @@ public:
     const engine::Value& Required(std::string_view key) const;
     std::string String(std::string_view key) const;
     bool Bool(std::string_view key) const;
+    // Numbers follow the one rule of engine/core/numbers.h: a value outside the type or the range is refused.
     /// A whole number in [min, max] (a number with no fraction counts).
     int64_t Int(std::string_view key, int64_t min = INT64_MIN, int64_t max = INT64_MAX) const;
-    /// Any finite number.
-    double Number(std::string_view key) const;
+    /// A finite number within `range`.
+    double Number(std::string_view key, engine::NumberRange range = {}) const;
+    /// A finite number a float can hold, within `range`.
+    float Float(std::string_view key, engine::NumberRange range = {}) const;
 
     /// The object named by "path" (absolute, "/Root/Child") or "handle" (as find_objects reports it).
     engine::SceneObject& Object() const;

@@ -16,8 +16,10 @@ namespace {
 
 using engine::Value;
 
+/// A screen point within the input's limit.
 engine::Vec2 Point(const Request& req) {
-    return {static_cast<float>(req.Number("x")), static_cast<float>(req.Number("y"))};
+    constexpr float kMax = engine::Input::kMaxScreenCoordinate;
+    return {req.Float("x", {-kMax, kMax}), req.Float("y", {-kMax, kMax})};
 }
 
 std::optional<bool> OverUi(const Request& req) {
@@ -96,7 +98,7 @@ void RegisterInputCommands(Automation& a) {
     });
     a.Register("set_joystick", [](const Request& req) {
         engine::Joystick& j = JoystickOf(req);
-        j.SetDirectValue(Point(req));
+        j.SetDirectValue({req.Float("x"), req.Float("y")});
         return Value::Object{{"path", j.object().Path()}, {"value", Vector(j.ScaledValue())}};
     });
     a.Register("get_input", [&world](const Request&) { return InputState(world); });

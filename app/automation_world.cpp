@@ -1,7 +1,4 @@
 // Core automation commands about the world as a whole: scenes, frames, clocks, pause, the store and the log.
-#include <cmath>
-#include <limits>
-
 #include "app/automation.h"
 #include "app/runner.h"
 #include "engine/world/world.h"
@@ -14,6 +11,10 @@ namespace app {
 namespace {
 
 using engine::Value;
+
+// One "step" runs at most this many frames (about 9 hours of 1/30 s frames), so one request cannot hold the
+// server for days; longer runs take several requests.
+constexpr int64_t kMaxStepFrames = 1'000'000;
 
 Value SceneState(engine::World& world) {
     const engine::SceneManager& scenes = world.scenes();
@@ -58,11 +59,12 @@ Value Step(const Request& req, Runner& runner) {
     if (req.Has("frames") && req.Has("seconds")) throw CommandError("give \"frames\" or \"seconds\", not both");
     int64_t frames = 1;
     if (req.Has("frames")) {
-        frames = req.Int("frames", 0);
+        frames = req.Int("frames", 0, kMaxStepFrames);
     } else if (req.Has("seconds")) {
-        double seconds = req.Number("seconds");
-        if (!FramesForSeconds(seconds, runner.config().frameTime, frames))
-            throw CommandError("\"seconds\" must be >= 0 and not too large");
+        const double frameTime = runner.config().frameTime;
+        double seconds = req.Number("seconds", {0, static_cast<double>(kMaxStepFrames) * frameTime});
+        if (!FramesForSeconds(seconds, frameTime, frames) || frames > kMaxStepFrames)
+            throw CommandError("\"seconds\" covers more than " + std::to_string(kMaxStepFrames) + " frames");
     }
     int64_t stepped = runner.Step(frames);
     Value out = TimeState(runner);
@@ -101,16 +103,22 @@ Value StoreSet(const Request& req, engine::KeyValueStore& store) {
     if (type == "int") {
         store.SetInt(key, static_cast<int>(req.Int("value", INT32_MIN, INT32_MAX)));
     } else if (type == "float") {
-        double d = req.Number("value");
-        if (std::fabs(d) > std::numeric_limits<float>::max())
-            throw CommandError("\"value\" does not fit a float");
-        store.SetFloat(key, static_cast<float>(d));
+        store.SetFloat(key, req.Float("value"));
     } else if (type == "string") {
         store.SetString(key, req.String("value"));
     } else {
         throw CommandError("\"type\" must be \"int\", \"float\" or \"string\", got \"" + type + "\"");
     }
     return StoreEntry(store, key);
+}
+
+/// Whether the store saves: the reason and the notice the window shows while it does not.
+Value StoreStatus(const engine::KeyValueStore& store) {
+    const std::string& failure = store.SaveFailure();
+    return Value::Object{{"saving", failure.empty()},
+                         {"failure", failure.empty() ? Value() : Value(failure)},
+                         {"notice", failure.empty() ? Value() : Value("Cannot save: " + failure)},
+                         {"pending", static_cast<int64_t>(store.PendingChanges())}};
 }
 
 Value LogSince(const Request& req) {
@@ -162,9 +170,7 @@ void RegisterWorldCommands(Automation& a) {
     a.Register("step", [&runner](const Request& req) { return Step(req, runner); });
     a.Register("get_time", [&runner](const Request&) { return TimeState(runner); });
     a.Register("set_time_scale", [&runner](const Request& req) {
-        double scale = req.Number("scale");
-        if (scale < 0) throw CommandError("\"scale\" must be >= 0");
-        engine::Time::SetTimeScale(static_cast<float>(scale));
+        engine::Time::SetTimeScale(req.Float("scale", {0, engine::Time::kMaxTimeScale}));
         return TimeState(runner);
     });
     a.Register("pause", [&runner](const Request&) { return Pause(runner, true); });
@@ -172,7 +178,10 @@ void RegisterWorldCommands(Automation& a) {
     a.Register("get_clock", [](const Request&) { return ClockState(); });
     a.Register("set_clock", SetClock);
     a.Register("advance_clock", [](const Request& req) {
-        engine::AdvanceWallClock(req.Number("seconds"));
+        // Within the calendar's range (0001-01-01 to 9999-12-31), not saturated at its ends.
+        const double now = engine::DateTime::SecondsBetween({}, engine::UtcNow());
+        const double last = engine::DateTime::SecondsBetween({}, engine::DateTime{engine::DateTime::kMaxTicks});
+        engine::AdvanceWallClock(req.Number("seconds", {-now, last - now}));
         return ClockState();
     });
     a.Register("store_get", [&store](const Request& req) { return StoreEntry(store, req.String("key")); });
@@ -188,6 +197,7 @@ void RegisterWorldCommands(Automation& a) {
         for (const std::string& k : store.Keys()) keys.PushBack(k);
         return Value::Object{{"keys", std::move(keys)}};
     });
+    a.Register("store_status", [&store](const Request&) { return StoreStatus(store); });
     a.Register("log_mark", [](const Request&) { return Value(Value::Object{{"mark", engine::log::Mark()}}); });
     a.Register("log_since", LogSince);
 }

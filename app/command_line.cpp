@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/time/time.h"
+#include "engine/util/format.h"
 #include "engine/util/random.h"
 
 namespace app {
@@ -130,6 +131,14 @@ std::string ApplyArguments(const std::vector<std::string>& args, Options& o) {
 
 }  // namespace
 
+bool FramesForSeconds(double seconds, double frameTime, int64_t& frames) {
+    if (!std::isfinite(seconds) || seconds < 0 || !(frameTime > 0)) return false;
+    double n = std::ceil(seconds / frameTime - 1e-9);
+    if (!(n < 9e18)) return false;
+    frames = n > 0 ? static_cast<int64_t>(n) : 0;
+    return true;
+}
+
 Environment Environment::FromProcess() {
     Environment env;
     if (const char* x = std::getenv("XDG_DATA_HOME")) env.xdgDataHome = x;
@@ -166,6 +175,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const Environ
         r.error = "--screenshot does not apply to --automation; use the \"screenshot\" command";
     }
     if (!r.ok()) return r;
+    if (o.seconds) {
+        int64_t frames = 0;
+        if (!FramesForSeconds(*o.seconds, o.frameTime, frames)) {
+            r.error = "--seconds " + engine::ShortestDouble(*o.seconds) + " is more frames than a run can have at " +
+                      engine::ShortestDouble(o.frameTime) + " s per frame";
+            return r;
+        }
+        o.frames = frames;
+    }
     if (o.seedFromClock) {
         // A screenshot run is a headless run that also draws: it repeats too.
         bool repeatable = o.headless || !o.screenshot.empty();
@@ -192,6 +210,8 @@ std::string UsageText() {
         left.resize(std::max<size_t>(left.size() + 1, 20), ' ');
         ((text += left) += desc.help) += '\n';
     }
+    text += "\nExit codes: 0 done; 1 could not start; 2 bad command line; 3 ran, but could not save everything at the\n"
+            "end (a full disk, a read-only save folder: stderr says why and what is lost).\n";
     return text;
 }
 

@@ -30,8 +30,8 @@ struct Options {
     bool automation = false;
     std::string scene;                ///< empty: boot from build index 0 (automation: load nothing at start)
     std::string screenshot;           ///< PNG to write after the frames; empty = none
-    std::optional<int64_t> frames;    ///< at most one of frames and seconds is set
-    std::optional<double> seconds;    ///< s of frame time, >= 0
+    std::optional<int64_t> frames;    ///< --frames, or the frames --seconds covers
+    std::optional<double> seconds;    ///< s of frame time, >= 0; not with --frames
     double frameTime = kDefaultFrameTime;  ///< s, 0 < t <= the engine's maximum frame time
     uint32_t seed = 0;
     bool seedFromClock = false;       ///< no --seed, not headless and no screenshot
@@ -45,7 +45,12 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
-/// `args` are the arguments after the program name.
+/// Frames that cover `seconds` of frame time: ceil(seconds / frameTime), forgiving rounding noise (0.1 s of
+/// 1/30 s frames is 3 frames, not 4). False when seconds is negative, not finite or the count does not fit.
+bool FramesForSeconds(double seconds, double frameTime, int64_t& frames);
+
+/// `args` are the arguments after the program name. Every value is checked here, --seconds against the
+/// frame time too, so a bad one is refused before anything starts.
 ParseResult ParseCommandLine(const std::vector<std::string>& args, const Environment& env);
 
 /// $XDG_DATA_HOME/island-patrol when XDG_DATA_HOME is an absolute path, else <home>/.local/share/island-patrol;

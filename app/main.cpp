@@ -5,7 +5,12 @@
 // why on stderr and goes on headless. --screenshot draws without a display (the offscreen driver).
 //
 // Exit codes: 0 done; 1 the game could not start (data or save folder unusable, scene refused, no OpenGL for
-// a screenshot) or the screenshot could not be written; 2 bad command line.
+// a screenshot) or the screenshot could not be written; 2 bad command line; 3 the game ran, but at the end
+// the store could not save everything (a full disk, a read-only save folder): the unsaved changes are lost,
+// and stderr says how many and why.
+//
+// A file-size limit (ulimit -f) does not kill the game: SIGXFSZ is ignored, so the write fails and is reported
+// like a full disk.
 #include <unistd.h>
 
 #include <csignal>
@@ -23,6 +28,8 @@
 #include "engine/data/scene_manager.h"
 
 namespace {
+
+constexpr int kExitNotSaved = 3;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "island-patrol: %s\n", message.c_str());
@@ -48,42 +55,36 @@ void PrintSummary(app::Runner& runner, const app::Options& o) {
                 o.seed);
 }
 
-/// The frames --frames or --seconds ask for; none when neither is given.
-bool RequestedFrames(const app::Options& o, std::optional<int64_t>& frames) {
-    frames = o.frames;
-    if (!o.seconds) return true;
-    int64_t n = 0;
-    if (!app::FramesForSeconds(*o.seconds, o.frameTime, n)) return false;
-    frames = n;
-    return true;
+/// The last commit of a run that started; `code` unless it fails, and then kExitNotSaved with the reason.
+int SaveAtExit(app::Runner& runner, int code) {
+    engine::KeyValueStore& store = runner.world().store();
+    const size_t pending = store.PendingChanges();
+    if (store.Save()) return code;
+    std::fprintf(stderr, "island-patrol: cannot save (%s): %zu changes are not saved and will be lost\n",
+                 store.SaveFailure().empty() ? "no store file" : store.SaveFailure().c_str(), pending);
+    return kExitNotSaved;
 }
 
 /// `defaultFrames` when the command line names no length.
 int RunHeadless(app::Runner& runner, const app::Options& o, int64_t defaultFrames) {
-    std::optional<int64_t> frames;
-    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
-    runner.Step(frames.value_or(defaultFrames));
+    runner.Step(o.frames.value_or(defaultFrames));
     PrintSummary(runner, o);
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 int RunScreenshot(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
-    std::optional<int64_t> frames;
-    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
     std::string error;
-    if (!app::RunScreenshot(runner, fe, frames.value_or(1), o.screenshot, error)) return Fail(error);
+    if (!app::RunScreenshot(runner, fe, o.frames.value_or(1), o.screenshot, error)) return Fail(error);
     PrintSummary(runner, o);
     std::printf("screenshot: %s (%dx%d)\n", o.screenshot.c_str(), fe.window().drawableWidth(),
                 fe.window().drawableHeight());
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 int RunWindow(app::Runner& runner, frontend::Frontend& fe, const app::Options& o) {
-    std::optional<int64_t> frames;
-    if (!RequestedFrames(o, frames)) return Fail("--seconds is too large");
-    app::RunWindow(runner, fe, frames);
+    app::RunWindow(runner, fe, o.frames);
     PrintSummary(runner, o);
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 /// The front end when this run wants one and a display (or, for screenshots, the offscreen driver) gives it.
@@ -113,12 +114,13 @@ int RunAutomation(app::Runner& runner, frontend::Frontend* fe) {
     if (fe) app::AttachFrontend(runner, *fe, {.input = false, .pauseOnFocusLoss = false});
     automation.Serve(std::cin, replies);
     std::fclose(replies);
-    return 0;
+    return SaveAtExit(runner, 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);
     app::ParseResult parsed = app::ParseCommandLine({argv + 1, argv + argc}, app::Environment::FromProcess());
     if (!parsed.ok()) {
         std::fprintf(stderr, "island-patrol: %s (see --help)\n", parsed.error.c_str());
@@ -137,8 +139,7 @@ int main(int argc, char** argv) {
     const bool fallback = !fe && !o.headless;
     const int64_t defaultFrames = fallback ? static_cast<int64_t>(20.0 / o.frameTime) : 1;
     if (fallback) {
-        std::optional<int64_t> frames;
-        const double seconds = RequestedFrames(o, frames) ? frames.value_or(defaultFrames) * o.frameTime : 0;
+        const double seconds = static_cast<double>(o.frames.value_or(defaultFrames)) * o.frameTime;
         std::fprintf(stderr, "island-patrol: no window (%s); running %.3g s headless\n", error.c_str(), seconds);
     }
     if (!Start(runner, o, error)) return Fail(error);

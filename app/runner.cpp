@@ -1,21 +1,11 @@
 #include "app/runner.h"
 
-#include <cmath>
-
 #include "engine/world/world.h"
 #include "engine/data/scene_manager.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
 
 namespace app {
-
-bool FramesForSeconds(double seconds, double frameTime, int64_t& frames) {
-    if (!std::isfinite(seconds) || seconds < 0 || !(frameTime > 0)) return false;
-    double n = std::ceil(seconds / frameTime - 1e-9);
-    if (!(n < 9e18)) return false;
-    frames = n > 0 ? static_cast<int64_t>(n) : 0;
-    return true;
-}
 
 Runner::Runner(RunnerConfig config) : config_(std::move(config)) {
     logSeen_ = engine::log::Mark();

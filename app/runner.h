@@ -27,10 +27,6 @@ struct RunnerConfig {
     uint32_t seed = 0;                     ///< seeds engine::GlobalRandom
 };
 
-/// Frames that cover `seconds` of frame time: ceil(seconds / frameTime), forgiving rounding noise (0.1 s of
-/// 1/30 s frames is 3 frames, not 4). False when seconds is negative, not finite or the count does not fit.
-bool FramesForSeconds(double seconds, double frameTime, int64_t& frames);
-
 /// The front end's part of every frame; either may be empty.
 struct FrameHooks {
     std::function<void()> beforeFrame;  ///< before the frame (window and input events)

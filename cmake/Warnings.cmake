@@ -11,6 +11,8 @@ endif()
 
 add_library(ip_sanitize INTERFACE)
 if(IP_SANITIZE)
-  target_compile_options(ip_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(ip_sanitize INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined": a double or float converted to a type that cannot hold it.
+  target_compile_options(ip_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(ip_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()

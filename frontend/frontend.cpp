@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/scene_graph.h"
+#include "engine/data/key_value_store.h"
 #include "engine/world/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -159,6 +160,15 @@ void Frontend::Render() {
     }
     glViewport(0, 0, w, h);
     ui_.DrawScreen(items, {static_cast<float>(w), static_cast<float>(h)}, input_.pressedButton(), stats_);
+    DrawSaveNotice();
+}
+
+void Frontend::DrawSaveNotice() {
+    const std::string& failure = world_.store().SaveFailure();
+    if (failure.empty()) return;
+    const engine::Vec2 size{static_cast<float>(window_->drawableWidth()), static_cast<float>(window_->drawableHeight())};
+    ui_.DrawWarningBanner("Cannot save: " + failure, "Your progress is kept and saved as soon as saving works again",
+                          size, stats_);
 }
 
 void Frontend::DrawFrame() {

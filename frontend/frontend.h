@@ -10,6 +10,8 @@
 //               colour, later ones clear only depth and draw over it) with its scene, particles and
 //               world-space canvases, then the screen-space canvases over all.
 //   DrawPaused  while paused no frame runs: the scene is drawn frozen under a pause notice.
+// While the store cannot save (a full disk, a read-only folder) every drawing shows a banner across the top:
+// "Cannot save: disk full", and that progress is kept meanwhile.
 //   Present     shows what was drawn.
 // Capture and Screenshot draw the current state into an offscreen framebuffer and read it back, so they
 // work with a hidden window and with the offscreen driver. The screen size the UI lays out in follows the
@@ -78,6 +80,7 @@ private:
     explicit Frontend(engine::World& world) : world_(world) {}
     void Render();
     void DrawPauseNotice();
+    void DrawSaveNotice();
     void SyncScreenSize();
     void WindowEvent(const SDL_WindowEvent& e, const EventPolicy& policy);
     void UpdateWindowPause();

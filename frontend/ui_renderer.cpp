@@ -253,10 +253,23 @@ void UiRenderer::DrawScreen(const std::vector<engine::UiDrawItem>& items, Vec2 s
 
 void UiRenderer::DrawNotice(std::string_view title, std::string_view detail, Vec2 screen, RenderStats& stats) {
     AddQuad(white_.id(), {0, 0, 0}, {screen.x, screen.y, 0}, {0, 0, 0, 0.55f});
-    float y = screen.y * 0.5f;
     const int titleSize = std::max(kMinTextPixels, static_cast<int>(screen.y * 0.05f));
+    DrawTitleAndDetail(title, detail, titleSize, screen.y * 0.5f, screen, stats);
+}
+
+void UiRenderer::DrawWarningBanner(std::string_view title, std::string_view detail, Vec2 screen, RenderStats& stats) {
+    const int titleSize = std::max(kMinTextPixels, static_cast<int>(screen.y * 0.03f));
+    const float height = titleSize * 3.4f;
+    AddQuad(white_.id(), {0, screen.y - height, 0}, {screen.x, screen.y, 0}, {0.55f, 0.06f, 0.06f, 0.92f});
+    DrawTitleAndDetail(title, detail, titleSize, screen.y - titleSize * 1.5f, screen, stats);
+}
+
+// Two centred lines, the second smaller, the first with its bottom at `y`.
+void UiRenderer::DrawTitleAndDetail(std::string_view title, std::string_view detail, int titleSize, float y,
+                                    Vec2 screen, RenderStats& stats) {
     for (auto [text, size] : {std::pair{title, titleSize}, std::pair{detail, titleSize * 2 / 5}}) {
-        const TextEntry* t = Text({{std::string(text), Color::White()}}, size, 0, TextAlign::Center);
+        const TextEntry* t = Text({{std::string(text), Color::White()}}, std::max(kMinTextPixels, size), 0,
+                                  TextAlign::Center);
         if (!t) continue;
         Vec3 lo{std::round((screen.x - t->width) / 2), std::round(y), 0};
         AddQuad(t->texture.id(), lo, {lo.x + t->width, lo.y + t->height, 0}, Color::White());

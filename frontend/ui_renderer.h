@@ -42,6 +42,8 @@ public:
                     RenderStats& stats);
     /// The screen dimmed with a title and a line below it in the middle.
     void DrawNotice(std::string_view title, std::string_view detail, engine::Vec2 screen, RenderStats& stats);
+    /// A dark red strip across the top of the screen with a title and a line below it; the game stays visible.
+    void DrawWarningBanner(std::string_view title, std::string_view detail, engine::Vec2 screen, RenderStats& stats);
     /// Forgets label textures that were not used for kTextKeepFrames frames.
     void EndFrame();
 
@@ -49,6 +51,8 @@ public:
     uint64_t textRenders() const { return textRenders_; }
 
 private:
+    void DrawTitleAndDetail(std::string_view title, std::string_view detail, int titleSize, float y,
+                            engine::Vec2 screen, RenderStats& stats);
     struct Vertex {
         float x, y, z, u, v, r, g, b, a;
     };

@@ -68,6 +68,20 @@ std::vector<const ClassInfo*> Registry::All() {
     return out;
 }
 
+namespace detail {
+
+void LimitLastField(std::vector<FieldInfo>& fields, NumberRange range) {
+    FieldInfo& f = fields.back();
+    f.read = [read = std::move(f.read), range](void* self, const Value& v, ReadContext& ctx) {
+        std::string problem;
+        if (NumbersWithin(v, range, problem)) return read(self, v, ctx);
+        ctx.Error(problem);
+        return false;
+    };
+}
+
+}  // namespace detail
+
 Value WriteRecordFields(const std::vector<FieldInfo>& fields, const void* self, WriteContext& ctx) {
     Value obj = Value::MakeObject();
     for (const FieldInfo& f : fields) obj.Set(f.name, f.write(self, ctx));

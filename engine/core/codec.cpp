@@ -88,22 +88,6 @@ Value WriteContext::WriteReference(const SceneObject* object, const Component* c
     return r;
 }
 
-bool ReadWholeNumber(const Value& v, int64_t& out, ReadContext& ctx) {
-    if (v.IsInt()) {
-        out = v.AsInt();
-        return true;
-    }
-    if (v.type() == Value::Type::Float) {
-        double d = v.AsDouble();
-        if (std::isfinite(d) && std::trunc(d) == d) {
-            out = static_cast<int64_t>(d);
-            return true;
-        }
-    }
-    ctx.Error(std::string("expected a whole number, got ") + v.TypeName());
-    return false;
-}
-
 bool Codec<bool>::Read(const Value& v, bool& out, ReadContext& ctx) {
     if (v.IsBool()) {
         out = v.AsBool();
@@ -118,21 +102,17 @@ bool Codec<bool>::Read(const Value& v, bool& out, ReadContext& ctx) {
 }
 
 bool Codec<float>::Read(const Value& v, float& out, ReadContext& ctx) {
-    if (!v.IsNumber()) {
-        ctx.Error(std::string("expected a number, got ") + v.TypeName());
-        return false;
-    }
-    out = static_cast<float>(v.AsDouble());
-    return true;
+    std::string problem;
+    if (ReadFloat(v, out, problem)) return true;
+    ctx.Error(problem);
+    return false;
 }
 
 bool Codec<double>::Read(const Value& v, double& out, ReadContext& ctx) {
-    if (!v.IsNumber()) {
-        ctx.Error(std::string("expected a number, got ") + v.TypeName());
-        return false;
-    }
-    out = v.AsDouble();
-    return true;
+    std::string problem;
+    if (ReadNumber(v, {}, out, problem)) return true;
+    ctx.Error(problem);
+    return false;
 }
 
 bool Codec<std::string>::Read(const Value& v, std::string& out, ReadContext& ctx) {
@@ -165,13 +145,17 @@ namespace {
 
 bool ReadFloats(const Value& v, float* out, size_t n, const char* const* names, ReadContext& ctx) {
     float tmp[4] = {};
+    std::string problem;
     if (v.IsArray() && v.Size() == n) {
         for (size_t i = 0; i < n; ++i) {
             if (!v[i].IsNumber()) {
                 ctx.Error("expected numbers in the list");
                 return false;
             }
-            tmp[i] = static_cast<float>(v[i].AsDouble());
+            if (!ReadFloat(v[i], tmp[i], problem)) {
+                ctx.Error(std::string("\"") + names[i] + "\": " + problem);
+                return false;
+            }
         }
     } else if (v.IsObject()) {
         for (size_t i = 0; i < n; ++i) {
@@ -180,7 +164,10 @@ bool ReadFloats(const Value& v, float* out, size_t n, const char* const* names, 
                 ctx.Error(std::string("expected a number for \"") + names[i] + "\"");
                 return false;
             }
-            tmp[i] = static_cast<float>(c->AsDouble());
+            if (!ReadFloat(*c, tmp[i], problem)) {
+                ctx.Error(std::string("\"") + names[i] + "\": " + problem);
+                return false;
+            }
         }
     } else {
         ctx.Error("expected a list of " + std::to_string(n) + " numbers, got " + v.TypeName());
@@ -249,9 +236,20 @@ bool ReadEnum(const Value& v, const std::vector<EnumEntry>& table, const char* t
         ctx.Error("unknown name \"" + v.AsString() + "\" for enum " + typeName);
         return false;
     }
-    int64_t i;
-    if (!ReadWholeNumber(v, i, ctx)) return false;
-    out = static_cast<int>(i);
+    return Codec<int>::Read(v, out, ctx);
+}
+
+bool ReadEnumValue(const Value& v, const std::vector<EnumEntry>& table, const char* typeName, int& out,
+                   ReadContext& ctx) {
+    int i = 0;
+    if (!ReadEnum(v, table, typeName, i, ctx)) return false;
+    bool known = table.empty();
+    for (const EnumEntry& e : table) known = known || e.value == i;
+    if (!known) {
+        ctx.Error("no value " + std::to_string(i) + " in enum " + typeName);
+        return false;
+    }
+    out = i;
     return true;
 }
 

@@ -13,6 +13,10 @@
 // While a scene or template loads, references are resolved once every object exists; a dangling one gets
 // a log line naming file, object and field, and stays null.
 //
+// Numbers follow the one rule of engine/core/numbers.h: a value the field's type cannot hold (an int given
+// 2147483648, a float given 1e39) is refused, never wrapped or saturated. Enums take their registered names and
+// numbers only.
+//
 // Read returns false and logs through the context when the value does not fit; a scalar target is left as it
 // was, while a list or record may be partly updated (they are read element by element, in place, because
 // deferred references point into their final storage). Nothing throws.
@@ -26,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/numbers.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/value.h"
 #include "engine/math/quat.h"
@@ -76,8 +81,6 @@ struct WriteContext {
 /// Resolves a reference (path text, {"path", "component"} or {"handle"}) against the live world.
 ResolvedRef ResolveReference(const Value& desc, SceneObject* owner);
 
-bool ReadWholeNumber(const Value& v, int64_t& out, ReadContext& ctx);
-
 template <class R>
 class RecordBuilder;
 
@@ -98,10 +101,10 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Value& v, T& out, ReadContext& ctx) {
-        int64_t i;
-        if (!ReadWholeNumber(v, i, ctx)) return false;
-        out = static_cast<T>(i);
-        return true;
+        std::string problem;
+        if (ReadWhole(v, out, problem)) return true;
+        ctx.Error(problem);
+        return false;
     }
     static Value Write(T t, WriteContext&) { return static_cast<int64_t>(t); }
 };
@@ -170,7 +173,11 @@ std::vector<EnumEntry>& EnumTable() {
     static std::vector<EnumEntry> table;
     return table;
 }
+/// A registered name, or a whole number that fits an int (flag sets combine registered values).
 bool ReadEnum(const Value& v, const std::vector<EnumEntry>& table, const char* typeName, int& out, ReadContext& ctx);
+/// As ReadEnum, but a number must be one of the registered values (when the enum has any).
+bool ReadEnumValue(const Value& v, const std::vector<EnumEntry>& table, const char* typeName, int& out,
+                   ReadContext& ctx);
 }  // namespace detail
 
 /// Gives an enum its names (for data files, logs and keys). Call once, from a static initialiser.
@@ -202,7 +209,7 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Value& v, E& out, ReadContext& ctx) {
         int i;
-        if (!detail::ReadEnum(v, detail::EnumTable<E>(), typeid(E).name(), i, ctx)) return false;
+        if (!detail::ReadEnumValue(v, detail::EnumTable<E>(), typeid(E).name(), i, ctx)) return false;
         out = static_cast<E>(i);
         return true;
     }

@@ -14,6 +14,10 @@
 //
 // Records (plain structs saved as JSON or embedded in components) describe their fields the same way with
 // `static void Reflect(engine::RecordBuilder<R>&)`; they need no registration.
+//
+// Range(min, max) after a field gives it a content limit: a value with any number outside [min, max] (the
+// number itself, or the elements of a list or vector) is refused with a log line naming the field, and the
+// field keeps its value. The limits are listed in docs/content-rules.md.
 #pragma once
 
 #include <functional>
@@ -89,6 +93,9 @@ Value CallWithValues(C* self, F fn, const std::vector<Value>& args, ReadContext&
     }
 }
 
+/// Gives the last field of `fields` the range; its reads refuse numbers outside it.
+void LimitLastField(std::vector<FieldInfo>& fields, NumberRange range);
+
 template <class T, class M>
 FieldInfo MakeField(const char* name, M T::* member) {
     FieldInfo f;
@@ -150,6 +157,12 @@ public:
             return Codec<T>::Write((static_cast<const C*>(self)->*getter)(), ctx);
         };
         info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    /// The content limit of the field just added (see above).
+    ClassBuilder& Range(double min, double max) {
+        detail::LimitLastField(info_.fields_, {min, max});
         return *this;
     }
 
@@ -226,6 +239,12 @@ public:
     template <class M>
     RecordBuilder& Field(const char* name, M R::* member) {
         fields_.push_back(detail::MakeField<R>(name, member));
+        return *this;
+    }
+
+    /// The content limit of the field just added (see above).
+    RecordBuilder& Range(double min, double max) {
+        detail::LimitLastField(fields_, {min, max});
         return *this;
     }
 

@@ -1,5 +1,8 @@
 #include "engine/core/transform.h"
 
+#include <cassert>
+#include <cmath>
+
 #include "engine/core/registry.h"
 #include "engine/core/scene_graph.h"
 #include "engine/util/log.h"
@@ -7,10 +10,11 @@
 namespace engine {
 
 void Transform::Reflect(ClassBuilder<Transform>& c) {
-    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+    constexpr NumberRange r = kPlacementRange;
+    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition).Range(r.min, r.max)
         .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
-        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
-        .Property("position", &Transform::position, &Transform::SetPosition)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale).Range(r.min, r.max)
+        .Property("position", &Transform::position, &Transform::SetPosition).Range(r.min, r.max)
         .Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles);
 }
 ENGINE_REGISTER(Transform, "Transform");
@@ -39,18 +43,45 @@ void Transform::Refresh() const {
     dirty_ = false;
 }
 
+namespace {
+
+// Readers refuse what cannot be held, so a NaN here is a fault of the code that computed it: caught in debug
+// builds, where it enters, before it spreads to everything that follows the object; in release the component
+// keeps its value. A runaway value (a speed far beyond any sound one, say) is held at the limit instead of
+// overflowing into infinities, which would turn into NaNs further on. Both are logged once per run.
+float Kept(float wanted, float old, float limit, const Transform& t, const char* what) {
+    static bool warned = false;
+    const bool nan = std::isnan(wanted);
+    assert(!nan && "a transform's placement must stay a number");
+    if (!nan && std::fabs(wanted) <= limit) return wanted;
+    if (!warned)
+        log::Error(t.object().Path(), ": ", what, " component ", wanted, nan ? " refused" : " held at the limit ",
+                   nan ? "" : std::to_string(limit), " (further ones are not logged)");
+    warned = true;
+    return nan ? old : std::copysign(limit, wanted);
+}
+
+Vec3 Kept(Vec3 wanted, Vec3 old, float limit, const Transform& t, const char* what) {
+    return {Kept(wanted.x, old.x, limit, t, what), Kept(wanted.y, old.y, limit, t, what),
+            Kept(wanted.z, old.z, limit, t, what)};
+}
+
+}  // namespace
+
 void Transform::SetLocalPosition(Vec3 p) {
-    localPosition_ = p;
+    localPosition_ = Kept(p, localPosition_, kMaxCoordinate, *this, "position");
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat r) {
-    localRotation_ = r.Normalized();
+    const bool nan = std::isnan(r.x) || std::isnan(r.y) || std::isnan(r.z) || std::isnan(r.w);
+    assert(!nan && "a transform's rotation must stay a number");
+    if (!nan && std::isfinite(r.x + r.y + r.z + r.w)) localRotation_ = r.Normalized();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
-    localScale_ = s;
+    localScale_ = Kept(s, localScale_, kMaxScale, *this, "scale");
     MarkDirty();
 }
 

@@ -4,9 +4,14 @@
 // change marks the subtree dirty. `worldVersion()` increases whenever the world placement may have changed,
 // so systems (physics, renderer) can skip unchanged objects. World scale is the product of local scales
 // (rotation shear ignored), which is what collider sizes follow.
+//
+// Positions and scales read from outside (data, automation) lie within kPlacementRange per component. What code
+// sets is held within kMaxCoordinate (positions) and kMaxScale, so a runaway value stops at the limit instead
+// of overflowing; a NaN asserts in debug builds and is ignored in release (each logged once per run).
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/numbers.h"
 #include "engine/math/quat.h"
 
 namespace engine {
@@ -17,6 +22,9 @@ class ClassBuilder;
 class Transform final : public Component {
 public:
     static void Reflect(ClassBuilder<Transform>& c);
+    static constexpr NumberRange kPlacementRange{-1e6, 1e6};  ///< m (and scale factor), per component
+    static constexpr float kMaxCoordinate = 1e9f;             ///< m, per component, either way
+    static constexpr float kMaxScale = 1e6f;                  ///< per component, either way
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }

@@ -43,7 +43,10 @@ bool Value::AsBool(bool def) const {
 int64_t Value::AsInt(int64_t def) const {
     if (auto* i = std::get_if<int64_t>(&v_)) return *i;
     if (auto* d = std::get_if<double>(&v_)) {
-        if (std::isfinite(*d) && std::trunc(*d) == *d) return static_cast<int64_t>(*d);
+        // Only doubles inside the int64 range convert; the range check comes first (beyond it the conversion is
+        // undefined). 2^63 itself is exact as a double and already out of range.
+        constexpr double kTwo63 = 9223372036854775808.0;
+        if (std::isfinite(*d) && std::trunc(*d) == *d && *d >= -kTwo63 && *d < kTwo63) return static_cast<int64_t>(*d);
         return def;
     }
     if (auto* b = std::get_if<bool>(&v_)) return *b ? 1 : 0;

@@ -50,7 +50,7 @@ public:
     bool IsObject() const { return type() == Type::Object; }
 
     bool AsBool(bool def = false) const;
-    int64_t AsInt(int64_t def = 0) const;     ///< whole numbers; floats with no fraction also convert
+    int64_t AsInt(int64_t def = 0) const;     ///< whole numbers; floats with no fraction within int64 also convert
     double AsDouble(double def = 0) const;    ///< any number
     const std::string& AsString() const;       ///< empty text when not a string
 

@@ -1,5 +1,7 @@
 #include "engine/data/json.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -18,7 +20,13 @@ Value FromJson(const Json& j, int depth = 0) {
         case Json::value_t::null: return {};
         case Json::value_t::boolean: return j.get<bool>();
         case Json::value_t::number_integer: return j.get<int64_t>();
-        case Json::value_t::number_unsigned: return static_cast<int64_t>(j.get<uint64_t>());
+        case Json::value_t::number_unsigned: {
+            // Past the int64 range a whole number is kept as a double, so readers refuse it as too large
+            // instead of seeing it wrap to a negative number.
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(INT64_MAX)) return static_cast<double>(u);
+            return static_cast<int64_t>(u);
+        }
         case Json::value_t::number_float: return j.get<double>();
         case Json::value_t::string: return j.get<std::string>();
         case Json::value_t::array: {

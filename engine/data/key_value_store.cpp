@@ -1,8 +1,12 @@
 #include "engine/data/key_value_store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <bit>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
@@ -28,6 +32,9 @@ constexpr int kCheckpointPages = 1000;
 // Only a checkpoint that catches up with the last commit lets the WAL start over. Commits back to back can
 // outrun the thread; past this size the writer checkpoints itself rather than let the WAL grow on.
 constexpr int kMaxWalPages = 4 * kCheckpointPages;
+
+// Keys a lost-changes line names before "...".
+constexpr size_t kListedLostKeys = 10;
 
 // The type column.
 constexpr int kTypeInt = 0;
@@ -101,6 +108,83 @@ bool MoveAside(const std::string& path, std::string& aside, std::string& why) {
         }
     }
     return true;
+}
+
+// The table, in one transaction. `value` has no declared type, so SQLite keeps each value's storage class as
+// bound: a REAL column would store whole floats as integers and turn -0.0 into 0.0.
+int CreateTable(sqlite3* db) {
+    const std::string create =
+        "BEGIN; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+    return Exec(db, create.c_str());
+}
+
+// A new store file is made whole under a temporary name and renamed into place, so a store.db is never seen
+// half made: an empty one is not a crash of ours but a fault to report. Leftovers of an earlier attempt that
+// was cut short are removed first.
+bool MakeStoreFile(const std::string& path, std::string& problem) {
+    const std::string temp = path + ".new";
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::error_code ec;
+        fs::remove(temp + suffix, ec);
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string mode;
+    if (rc == SQLITE_OK) rc = CreateTable(db);
+    if (rc == SQLITE_OK) rc = Exec(db, "PRAGMA journal_mode = WAL", &mode);
+    if (rc != SQLITE_OK) problem = std::string(sqlite3_errstr(rc)) + ": " + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    std::error_code ec;
+    if (rc == SQLITE_OK) fs::rename(temp, path, ec);
+    if (rc == SQLITE_OK && ec) problem = "cannot rename " + temp + ": " + ec.message();
+    if (rc == SQLITE_OK && !ec) return true;
+    fs::remove(temp, ec);
+    return false;
+}
+
+// A path that holds something SQLite would misread: not a file (a directory, a FIFO SQLite would block on),
+// or an empty file (SQLite would take it for a new store and say nothing). Empty `problem`: fine to open.
+std::string FileKindProblem(const std::string& path) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) return {};  // nothing there yet, or SQLite will say why
+    if (S_ISDIR(st.st_mode)) return "it is a directory, not a file";
+    if (!S_ISREG(st.st_mode)) return S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file" : "it is not a regular file";
+    if (st.st_size == 0) return "it is empty (0 bytes)";
+    return {};
+}
+
+// SQLite reports a write that ran out of room as SQLITE_FULL only for ENOSPC; a file-size limit (EFBIG) or a
+// quota comes back as a plain write error, without the errno. So a write error is checked against the room
+// left: the folder's free space, and the process's file-size limit against the store's files.
+bool OutOfRoom(const std::string& path) {
+    constexpr uint64_t kSlack = 1 << 20;
+    struct statvfs vfs{};
+    const std::string folder = fs::path(path).parent_path().string();
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &vfs) == 0 &&
+        static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize < kSlack)
+        return true;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(path + suffix, ec);
+        if (!ec && size + kSlack >= limit.rlim_cur) return true;
+    }
+    return false;
+}
+
+// Why writes fail, in the player's words. A file-size limit reads like a full disk: the remedy is the same,
+// room for the save.
+std::string WriteFailure(int rc, int systemErrno, const std::string& path) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EFBIG)
+        return "disk full";
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN || systemErrno == EROFS ||
+        systemErrno == EACCES || systemErrno == EPERM)
+        return "the save folder is read-only";
+    if (primary == SQLITE_IOERR && OutOfRoom(path)) return "disk full";
+    return std::string("write error (") + sqlite3_errstr(rc) + ")";
 }
 
 template <class T, class Map>
@@ -223,13 +307,24 @@ bool KeyValueStore::OpenInMemory() {
 
 // Opens and loads `path`; a file whose content cannot be read is moved aside once and replaced.
 bool KeyValueStore::OpenFile(const std::string& path, bool inMemory) {
+    saveFailure_.clear();
+    commitFailing_ = false;
     for (int attempt = 0;; ++attempt) {
         ClearCache();
+        std::error_code ec;
         std::string problem;
-        bool unreadable = false;
-        if (TryOpen(path, inMemory, problem, unreadable)) {
+        if (!inMemory && !fs::exists(fs::symlink_status(path, ec)) && !MakeStoreFile(path, problem)) {
+            log::Error("key-value store ", path, " cannot be created: ", problem);
+            return false;
+        }
+        if (!inMemory) problem = FileKindProblem(path);
+        bool unreadable = !problem.empty();
+        if (!unreadable && TryOpen(path, inMemory, problem, unreadable)) {
             path_ = inMemory ? std::string() : path;
-            if (!inMemory) StartCheckpointer();
+            if (!inMemory) {
+                StartCheckpointer();
+                ProbeWrite();
+            }
             return true;
         }
         CloseDb();
@@ -293,12 +388,7 @@ int KeyValueStore::CheckSchema(std::string& problem) {
     int rc = Exec(db_, kVersion, &version);
     if (rc == SQLITE_OK) rc = Exec(db_, kNames, &names);
     if (rc == SQLITE_OK && version == "0" && names.empty()) {
-        // `value` has no declared type, so SQLite keeps each value's storage class as bound: a REAL column would
-        // store whole floats as integers and turn -0.0 into 0.0.
-        const std::string create =
-            "BEGIN; CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-            "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
-        rc = Exec(db_, create.c_str());
+        rc = CreateTable(db_);
         if (rc == SQLITE_OK) rc = Exec(db_, kVersion, &version);
         if (rc == SQLITE_OK) rc = Exec(db_, kNames, &names);
     }
@@ -362,6 +452,17 @@ int KeyValueStore::Load() {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// One small write at open, so that a store that opens but cannot be written (a full disk, a read-only file or
+// -shm) says so at the start and not at the first save.
+void KeyValueStore::ProbeWrite() {
+    const std::string sql = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (Exec(db_, sql.c_str()) == SQLITE_OK) return;
+    saveFailure_ = WriteFailure(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_), path_);
+    commitFailing_ = true;
+    log::Error("key-value store ", path_, " opened, but cannot be written (", saveFailure_, ": ",
+               sqlite3_errmsg(db_), "); changes are kept in memory and saved once writing works again");
+}
+
 void KeyValueStore::StartCheckpointer() {
     auto checkpointer = std::make_unique<Checkpointer>();
     std::string why;
@@ -390,7 +491,17 @@ void KeyValueStore::ClearCache() {
 
 void KeyValueStore::Close() {
     if (!db_) return;
-    Commit();
+    if (!Commit()) {
+        // Nothing more can be done for them here; never dropped without a word.
+        std::string keys;
+        size_t listed = 0;
+        for (auto key = dirty_.begin(); key != dirty_.end() && listed < kListedLostKeys; ++key, ++listed)
+            keys += (listed ? ", " : "") + *key;
+        if (dirty_.size() > listed) keys += ", ...";
+        log::Error("key-value store ", path_, ": closed with ", PendingChanges(), " unsaved changes (",
+                   saveFailure_.empty() ? "no file" : saveFailure_, "); they are lost: ", keys,
+                   clearPending_ ? " and a delete-all" : "");
+    }
     CloseDb();
     path_.clear();
 }
@@ -482,10 +593,11 @@ bool KeyValueStore::Commit() {
     if (ok) ok = Run(stmts_->commit.get());
     if (!ok) {
         std::string why = sqlite3_errmsg(db_);
+        saveFailure_ = WriteFailure(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_), path_);
         if (!sqlite3_get_autocommit(db_)) Run(stmts_->rollback.get());
         if (!commitFailing_)
-            log::Error("key-value store ", path_, ": commit failed (", why, "); keeping ", PendingChanges(),
-                       " changes for the next commit");
+            log::Error("key-value store ", path_, ": commit failed (", saveFailure_, ": ", why, "); keeping ",
+                       PendingChanges(), " changes for the next commit");
         commitFailing_ = true;
         return false;
     }
@@ -497,6 +609,7 @@ bool KeyValueStore::Commit() {
     }
     if (commitFailing_) log::Info("key-value store ", path_, ": commits again");
     commitFailing_ = false;
+    saveFailure_.clear();
     dirty_.clear();
     clearPending_ = false;
     return true;

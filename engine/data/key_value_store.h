@@ -13,7 +13,14 @@
 //
 // A file that is not a database, fails SQLite's quick check or has another schema is never overwritten: Open
 // closes it, renames it (with its -wal and -shm files) to "<path>.corrupt-<UTC timestamp>", logs an error naming
-// both paths and starts a fresh store.
+// both paths and starts a fresh store. So is anything at the path that is not a non-empty regular file (a
+// directory, a FIFO, an empty file, which SQLite would otherwise take for a new store without a word).
+//
+// Failing writes (a full disk, a file-size limit, a read-only file, folder or -shm) lose nothing that can still
+// be kept: a failed commit keeps every change pending and the next commit retries them all; one error line is
+// logged per run of failures, and SaveFailure() says why in the player's words ("disk full") until a commit
+// succeeds. Open makes one small write, so a store that opens but cannot be written says so at once. Close
+// commits; whatever still cannot be written is reported (count and keys) before it goes.
 //
 // Types: a key holds one type, the one it was last set with. A getter for another type returns its default, as
 // if the key were absent (GetInt on a float key gives the default, GetString on an int key too); HasKey is true
@@ -84,6 +91,9 @@ public:
     std::vector<std::string> Keys() const;
     /// Keys changed since the last commit, plus one when a delete-all is pending.
     size_t PendingChanges() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
+    /// Why writing fails now: "disk full", "the save folder is read-only" or "write error (...)"; empty while
+    /// the last write worked.
+    const std::string& SaveFailure() const { return saveFailure_; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -96,6 +106,7 @@ private:
     int Load();
     int Prepare();
     void StartCheckpointer();
+    void ProbeWrite();
     void CloseDb();
     void ClearCache();
     void Set(std::string_view key, Value value);
@@ -111,6 +122,7 @@ private:
     bool clearPending_ = false;                 ///< DeleteAll since the last commit
     bool commitFailing_ = false;                ///< only the first of a run of failed commits is logged
     bool checkpointFailing_ = false;            ///< the same for checkpoints
+    std::string saveFailure_;                   ///< see SaveFailure()
 };
 
 }  // namespace engine

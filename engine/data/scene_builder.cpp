@@ -102,6 +102,18 @@ void SceneBuilder::ComponentEntry(const ObjectLayer& layer, const Value& compone
     }
 }
 
+namespace {
+
+/// A placement key's vector, within the transform's placement range.
+bool ReadPlacement(const Value& v, Vec3& out, ReadContext& ctx) {
+    std::string problem;
+    if (NumbersWithin(v, Transform::kPlacementRange, problem)) return Codec<Vec3>::Read(v, out, ctx);
+    ctx.Error(problem);
+    return false;
+}
+
+}  // namespace
+
 // After the components: a canvas lays its object out while it is still a screen canvas, before its own fields
 // make it a world-space one; the placement written in the data has the last word.
 void SceneBuilder::EndLayer(const ObjectLayer& layer) {
@@ -111,7 +123,7 @@ void SceneBuilder::EndLayer(const ObjectLayer& layer) {
     if (const Value* v = layer.desc.Find("position")) {
         ctx.field = "position";
         Vec3 p;
-        if (Codec<Vec3>::Read(*v, p, ctx)) t.SetLocalPosition(p);
+        if (ReadPlacement(*v, p, ctx)) t.SetLocalPosition(p);
     }
     if (const Value* v = layer.desc.Find("rotation")) {
         ctx.field = "rotation";
@@ -121,7 +133,7 @@ void SceneBuilder::EndLayer(const ObjectLayer& layer) {
     if (const Value* v = layer.desc.Find("scale")) {
         ctx.field = "scale";
         Vec3 s;
-        if (Codec<Vec3>::Read(*v, s, ctx)) t.SetLocalScale(s);
+        if (ReadPlacement(*v, s, ctx)) t.SetLocalScale(s);
     }
 }
 

@@ -1,25 +1,23 @@
 #include "engine/data/scene_manager.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/current.h"
 #include "engine/core/scene_graph.h"
 #include "engine/data/json.h"
 #include "engine/data/scene_builder.h"
 #include "engine/data/key_value_store.h"
+#include "engine/util/files.h"
 #include "engine/util/log.h"
 
 namespace engine {
 namespace {
 
+// A missing file is the caller's to report (an unknown template, a missing scene); anything else odd there
+// (a directory, a FIFO, a read error) is said here.
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    std::string problem;
+    FileFault fault = ReadWholeFile(path, out, problem);
+    if (fault != FileFault::None && fault != FileFault::Missing) log::Error("Data file ", path, " ", problem);
+    return fault == FileFault::None;
 }
 
 bool SafeRelativePath(std::string_view p) {

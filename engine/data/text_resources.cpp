@@ -1,9 +1,8 @@
 #include "engine/data/text_resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "engine/util/files.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -18,16 +17,13 @@ std::optional<std::string> TextResources::Load(std::string_view name) const {
         return std::nullopt;
     }
     for (const char* ext : {".csv", ".txt"}) {
-        std::filesystem::path file = std::filesystem::path(root_) / (std::string(name) + ext);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        std::ifstream in(file, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.is_open() || in.bad()) {
-            log::Warning("text resource '", name, "': cannot read ", file.string());
-            return std::nullopt;
+        const std::string file = (std::filesystem::path(root_) / (std::string(name) + ext)).string();
+        std::string text, problem;
+        switch (ReadWholeFile(file, text, problem)) {
+            case FileFault::None: return text;
+            case FileFault::Missing: continue;
+            default: log::Warning("text resource '", name, "': ", file, " ", problem); return std::nullopt;
         }
-        return text;
     }
     log::Warning("text resource '", name, "' not found: no ", name, ".csv or ", name, ".txt in ", root_);
     return std::nullopt;

@@ -2,7 +2,8 @@
 // folder. The game asks for them by name (a quest table, say) and gets the file's bytes unchanged.
 //
 // A name is a bare file name: one containing '/', '\\' or ".." is refused with a warning, so that no name can
-// reach outside the folder. A missing resource is nullopt with a warning. Files are read on every Load; nothing
+// reach outside the folder. A missing resource is nullopt with a warning, and so is one that is not a readable
+// file (a directory, a FIFO: engine/util/files.h), naming why. Files are read on every Load; nothing
 // is cached. Not thread-safe.
 #pragma once
 

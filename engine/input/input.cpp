@@ -1,11 +1,13 @@
 #include "engine/input/input.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/current.h"
 #include "engine/ui/button.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
+#include "engine/util/log.h"
 
 namespace engine {
 
@@ -17,14 +19,25 @@ std::string Input::Normalize(std::string_view key) {
     return k;
 }
 
-void Input::QueueFingerDown(Vec2 screenPosition, std::optional<bool> overUi) {
-    queue_.push_back({Kind::Down, screenPosition, overUi, {}});
+void Input::QueuePointer(Kind kind, Vec2 p, std::optional<bool> overUi) {
+    // Also false for NaN.
+    const bool inside = std::fabs(p.x) <= kMaxScreenCoordinate && std::fabs(p.y) <= kMaxScreenCoordinate;
+    if (!inside) {
+        log::Warning("Input: finger event at (", p.x, ", ", p.y, ") dropped: screen points lie within +-",
+                     kMaxScreenCoordinate, " pixels");
+        return;
+    }
+    queue_.push_back({kind, p, overUi, {}});
 }
 
-void Input::QueueFingerMove(Vec2 screenPosition) { queue_.push_back({Kind::Move, screenPosition, {}, {}}); }
+void Input::QueueFingerDown(Vec2 screenPosition, std::optional<bool> overUi) {
+    QueuePointer(Kind::Down, screenPosition, overUi);
+}
+
+void Input::QueueFingerMove(Vec2 screenPosition) { QueuePointer(Kind::Move, screenPosition, {}); }
 
 void Input::QueueFingerUp(Vec2 screenPosition, std::optional<bool> overUi) {
-    queue_.push_back({Kind::Up, screenPosition, overUi, {}});
+    QueuePointer(Kind::Up, screenPosition, overUi);
 }
 
 void Input::QueueKeyDown(std::string_view key) { queue_.push_back({Kind::KeyDown, {}, {}, Normalize(key)}); }

@@ -15,6 +15,9 @@
 // SteeringStick() is the keys' direction while any is held, else the gamepad's. While one source holds the
 // finger, the others raise no finger events (the pointer state still changes).
 //
+// Screen points lie within +-kMaxScreenCoordinate pixels (a finger may be off the screen, not at infinity); a
+// queued point outside that, or not finite, is dropped with a warning.
+//
 // Key names are the front end's ("A", "Left", "Escape", "F1", "Space"), compared without regard to case;
 // gamepad buttons come as keys too, named by position (Keys below).
 // Subscriptions take an owner (engine/core/event.h): they die with it.
@@ -64,13 +67,15 @@ struct PointerState {
 class Input {
 public:
     static constexpr const char* kSteeringKeys[] = {"W", "A", "S", "D"};
+    static constexpr float kMaxScreenCoordinate = 1e6f;  ///< pixels, either way
 
     explicit Input(UiSystem& ui) : ui_(ui) {}
 
     /// The current World's input.
     static Input& Current();
 
-    // Feeding: queued, delivered at step 3. `overUi` forces the flag instead of asking the hit test.
+    // Feeding: queued, delivered at step 3. `overUi` forces the flag instead of asking the hit test. A point
+    // outside the screen limit is dropped (see above).
     void QueueFingerDown(Vec2 screenPosition, std::optional<bool> overUi = {});
     void QueueFingerMove(Vec2 screenPosition);
     void QueueFingerUp(Vec2 screenPosition, std::optional<bool> overUi = {});
@@ -109,6 +114,7 @@ private:
         std::string key;
     };
 
+    void QueuePointer(Kind kind, Vec2 screenPosition, std::optional<bool> overUi);
     void PointerDown(const Queued& e);
     void PointerMove(const Queued& e);
     void PointerUp(const Queued& e);

@@ -1,9 +1,12 @@
 #include "engine/input/joystick.h"
 
+#include <cmath>
+
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/screen.h"
+#include "engine/util/log.h"
 
 namespace engine {
 
@@ -34,6 +37,17 @@ Vec2 Joystick::ScaledValue() const {
     if (dragging_) return value_;
     Vec2 steering = Input::Current().SteeringStick();
     return steering.SqrMagnitude() > 0 ? steering : direct_;
+}
+
+bool Joystick::SetDirectValue(Vec2 v) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+        log::Warning(object().Path(), ": joystick value (", v.x, ", ", v.y, ") refused: it must be finite");
+        return false;
+    }
+    // The length in double: squaring a large float would overflow and clamp to nothing.
+    const double length = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y));
+    direct_ = length > 1 ? Vec2{static_cast<float>(v.x / length), static_cast<float>(v.y / length)} : v;
+    return true;
 }
 
 float Joystick::RadiusPixels() const {

@@ -31,8 +31,8 @@ public:
 
     Vec2 ScaledValue() const;
     bool dragging() const { return dragging_; }
-    /// Clamped to length 1.
-    void SetDirectValue(Vec2 v) { direct_ = Vec2::ClampMagnitude(v, 1); }
+    /// Clamped to length 1. A value that is not finite is refused (false, with a warning) and changes nothing.
+    bool SetDirectValue(Vec2 v);
 
 private:
     void OnFingerDown(const Finger& f);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/nav/nav_build.h"
+#include "engine/util/files.h"
 #include "engine/util/log.h"
 
 namespace engine {
@@ -66,19 +67,14 @@ NavMeshCache::Lookup NavMeshCache::Find(uint64_t key) {
 }
 
 NavTileData NavMeshCache::ReadFile(uint64_t key, std::string& problem) const {
-    const std::string path = FilePath(key);
-    std::error_code ec;
-    const uintmax_t fileSize = std::filesystem::file_size(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    if (ec || !in) {
-        problem = "cannot be opened";
-        return nullptr;
-    }
+    std::string bytes;
+    if (ReadWholeFile(FilePath(key), bytes, problem) != FileFault::None) return nullptr;
     FileHeader h{};
-    if (fileSize < sizeof h || !in.read(reinterpret_cast<char*>(&h), sizeof h)) {
+    if (bytes.size() < sizeof h) {
         problem = "shorter than its header";
         return nullptr;
     }
+    std::memcpy(&h, bytes.data(), sizeof h);
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kFormatVersion) {
         problem = "wrong magic number or format version";
         return nullptr;
@@ -88,16 +84,12 @@ NavTileData NavMeshCache::ReadFile(uint64_t key, std::string& problem) const {
         return nullptr;
     }
     // The size field is checked against the file before anything is allocated from it.
-    if (h.payloadSize != fileSize - sizeof h) {
-        problem = "payload is " + std::to_string(fileSize - sizeof h) + " bytes, header says " +
-                  std::to_string(h.payloadSize);
+    const uint64_t payload = bytes.size() - sizeof h;
+    if (h.payloadSize != payload) {
+        problem = "payload is " + std::to_string(payload) + " bytes, header says " + std::to_string(h.payloadSize);
         return nullptr;
     }
-    auto data = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(h.payloadSize));
-    if (!in.read(reinterpret_cast<char*>(data->data()), static_cast<std::streamsize>(data->size()))) {
-        problem = "could not be read";
-        return nullptr;
-    }
+    auto data = std::make_shared<std::vector<uint8_t>>(bytes.begin() + sizeof h, bytes.end());
     if (HashBytes(data->data(), data->size()) != h.payloadHash) {
         problem = "checksum mismatch";
         return nullptr;
@@ -112,6 +104,11 @@ void NavMeshCache::Store(uint64_t key, NavTileData data) {
     std::filesystem::create_directories(folder_, ec);
     const std::string path = FilePath(key);
     const std::string temp = path + ".tmp";
+    std::string problem;
+    if (CheckFileSlot(temp, problem) != FileFault::None) {
+        log::Warning("could not write navigation cache file ", temp, ": it ", problem);
+        return;
+    }
     FileHeader h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.version = kFormatVersion;

@@ -178,6 +178,16 @@ void PhysicsWorld::PrepareBodies() {
     }
 }
 
+namespace {
+
+// Each component within +-limit; a NaN (from arithmetic on runaway values) becomes rest.
+Vec3 Bounded(Vec3 v, float limit) {
+    auto one = [limit](float x) { return std::isnan(x) ? 0.0f : std::clamp(x, -limit, limit); };
+    return {one(v.x), one(v.y), one(v.z)};
+}
+
+}  // namespace
+
 bool PhysicsWorld::Integrate(float dt) {
     bool awake = false;
     for (Rigidbody* b : bodies_) {
@@ -194,8 +204,9 @@ bool PhysicsWorld::Integrate(float dt) {
         }
         Vec3 v = b->velocity_;
         if (b->useGravity) v += gravity_ * dt;
-        v = b->MaskMotion(v * (1.0f / (1.0f + std::fmax(b->drag, 0.0f) * dt)));
-        Vec3 w = b->MaskTurn(b->angularVelocity_ * (1.0f / (1.0f + std::fmax(b->angularDrag, 0.0f) * dt)));
+        v = Bounded(b->MaskMotion(v * (1.0f / (1.0f + std::fmax(b->drag, 0.0f) * dt))), Rigidbody::kMaxSpeed);
+        Vec3 w = Bounded(b->MaskTurn(b->angularVelocity_ * (1.0f / (1.0f + std::fmax(b->angularDrag, 0.0f) * dt))),
+                         Rigidbody::kMaxAngularSpeed);
         float spin = w.Magnitude();
         if (spin > b->maxAngularVelocity && spin > 0) {
             w *= b->maxAngularVelocity / spin;

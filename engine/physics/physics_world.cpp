@@ -72,7 +72,11 @@ void PhysicsWorld::Configure(const Value& config) {
     for (const auto& [key, value] : config.Members()) {
         ctx.field = key;
         if (key == "gravity") {
-            Codec<Vec3>::Read(value, gravity_, ctx);
+            std::string problem;
+            if (!NumbersWithin(value, kGravityRange, problem))
+                ctx.Error(problem);
+            else
+                Codec<Vec3>::Read(value, gravity_, ctx);
         } else if (key == "ignore") {
             if (!value.IsArray()) {
                 ctx.Error("expected a list of layer pairs");

@@ -27,6 +27,7 @@
 // ties in collider creation order. Collider pointers they return are valid until the end of the frame.
 // The layer matrix and gravity are set from config/physics.json when the World starts:
 //   {"gravity": [0, -9.81, 0], "ignore": [["Ragdoll", "Player"], ...]}
+// Each gravity component lies within +-1000 m/s^2 (kGravityRange); a gravity outside is refused.
 // Layer names come from config/layers.json (engine/core/layers.h). Layers outside 0..31 count as 0.
 #pragma once
 
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/numbers.h"
 #include "engine/physics/broad_phase.h"
 #include "engine/physics/collider.h"
 
@@ -62,6 +64,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 class PhysicsWorld {
 public:
     static constexpr const char* kConfigFile = "config/physics.json";
+    static constexpr NumberRange kGravityRange{-1000, 1000};  ///< m/s^2, per component
 
     /// `config`: the parsed kConfigFile, or null for the defaults. Bad entries get a log line and are skipped.
     explicit PhysicsWorld(const Value* config = nullptr);

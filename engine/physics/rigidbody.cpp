@@ -40,15 +40,16 @@ bool Codec<RigidbodyConstraints>::Read(const Value& v, RigidbodyConstraints& out
 }
 
 void Rigidbody::Reflect(ClassBuilder<Rigidbody>& c) {
-    c.Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+    c.Field("mass", &Rigidbody::mass).Range(0.001, 1e6)
+        .Field("drag", &Rigidbody::drag).Range(0, 1e6)
+        .Field("angularDrag", &Rigidbody::angularDrag).Range(0, 1e6)
+        .Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity).Range(0, kMaxAngularSpeed)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints)
-        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity)
+        .Property("velocity", &Rigidbody::velocity, &Rigidbody::SetVelocity).Range(-kMaxSpeed, kMaxSpeed)
         .Property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::SetAngularVelocity)
+        .Range(-kMaxAngularSpeed, kMaxAngularSpeed)
         .Method("Sleep", &Rigidbody::Sleep)
         .Method("WakeUp", &Rigidbody::WakeUp);
 }

@@ -12,6 +12,11 @@
 // debris, ragdoll pieces and cars, not for tall stacks or joints. Kinematic bodies and static colliders
 // never give way. Constraints freeze world axes of motion and of rotation.
 //
+// Limits: mass 0.001 to 1,000,000 kg, drags 0 to 1,000,000 per second, maxAngularVelocity 0 to 10,000 rad/s and
+// velocities within +-kMaxSpeed m/s (angular: +-kMaxAngularSpeed rad/s) per component, read from data or
+// automation like any content limit. Whatever code or contacts do, each step holds a body's velocities within
+// those bounds (a runaway force stops at the limit; a NaN becomes rest), so positions and contacts stay finite.
+//
 // A body whose motion stays below a small energy for 0.4 s falls asleep (velocities zeroed, no
 // integration) until something wakes it: a force, a non-zero velocity, a move by code, a body running
 // into it, or a collider under it going away.
@@ -65,6 +70,9 @@ class Rigidbody final : public Component {
 public:
     static void Reflect(ClassBuilder<Rigidbody>& c);
     ~Rigidbody() override;
+
+    static constexpr float kMaxSpeed = 1e5f;         ///< m/s, per component
+    static constexpr float kMaxAngularSpeed = 1e4f;  ///< rad/s, per component
 
     float mass = 1.0f;                ///< kg, > 0
     float drag = 0.0f;                ///< linear damping, 1/s, >= 0

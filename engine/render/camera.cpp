@@ -46,10 +46,7 @@ bool Codec<CullingMask>::Read(const Value& v, CullingMask& out, ReadContext& ctx
         out.bits = ~bits;
         return true;
     }
-    int64_t number = 0;
-    if (!ReadWholeNumber(v, number, ctx)) return false;
-    out.bits = static_cast<uint32_t>(number);
-    return true;
+    return Codec<uint32_t>::Read(v, out.bits, ctx);
 }
 
 void Camera::Reflect(ClassBuilder<Camera>& c) {

@@ -88,7 +88,17 @@ void World::FixedSteps() {
     const double step = time_.fixedDeltaTime;
     fixedAccumulator_ += time_.deltaTime;
     // A tiny tolerance keeps 0.1 s of 1/30 frames from losing a step to rounding.
-    while (time_.timeScale > 0 && fixedAccumulator_ >= step - 1e-9) {
+    for (int steps = 0; time_.timeScale > 0 && fixedAccumulator_ >= step - 1e-9; ++steps) {
+        if (steps == Time::kMaxFixedStepsPerFrame) {
+            // Catching up would take longer than the frame it simulates: drop the rest, as engines do.
+            if (!droppingFixedTime_)
+                log::Warning("Frame ", time_.frameCount, ": fixed steps capped at ", Time::kMaxFixedStepsPerFrame,
+                             " per frame (time scale ", time_.timeScale, "); dropping ", fixedAccumulator_,
+                             " s of scaled time, and more while frames stay this long");
+            droppingFixedTime_ = true;
+            fixedAccumulator_ = 0;
+            return;
+        }
         fixedAccumulator_ -= step;
         graph_.RunPendingStarts();
         time_.inFixedStep = true;
@@ -97,6 +107,7 @@ void World::FixedSteps() {
         time_.inFixedStep = false;
         time_.fixedTime += step;
     }
+    droppingFixedTime_ = false;
 }
 
 void World::Frame(double unscaledDt, const std::function<void()>& drawFrame) {

@@ -8,6 +8,9 @@
 //   11 render (front end only)              12 end-of-frame coroutines
 //   13 deferred destroys                    14 store commit           15 scene switch
 //
+// Step 2 runs at most Time::kMaxFixedStepsPerFrame fixed steps; the scaled time beyond them is dropped with a
+// warning (engine/time/time.h).
+//
 // One World exists at a time; it makes itself and each of its systems current on construction (the systems
 // reach one another through engine/core/current.h), and game code reaches it through World::Current() (or the
 // free functions of engine/world/api.h). While paused (application focus lost,
@@ -88,6 +91,7 @@ private:
     WorldConfig config_;
     TimeState time_;
     double fixedAccumulator_ = 0;
+    bool droppingFixedTime_ = false;  ///< the last frame hit the fixed-step cap (warned once per run)
     bool paused_ = false;
     bool quitRequested_ = false;
     std::unique_ptr<KeyValueStore> store_;

@@ -13,14 +13,14 @@ void GameTask::Reflect(engine::RecordBuilder<GameTask>& r) {
         .Field("autoComplete", &GameTask::autoComplete)
         .Field("isCompleted", &GameTask::isCompleted)
         .Field("completedByUser", &GameTask::completedByUser)
-        .Field("timeToComplete", &GameTask::timeToComplete)
+        .Field("timeToComplete", &GameTask::timeToComplete).Range(0, 1e7)
         .Field("currentTaskTime", &GameTask::currentTaskTime)
         .Field("utcStartTime", &GameTask::utcStartTime)
         .Field("utcEndTime", &GameTask::utcEndTime)
         .Field("callbackObjectOnCompletion", &GameTask::callbackObjectOnCompletion)
         .Field("callbackMethodOnCompletion", &GameTask::callbackMethodOnCompletion)
         .Field("valueOnComplete", &GameTask::valueOnComplete)
-        .Field("taskCost", &GameTask::taskCost)
+        .Field("taskCost", &GameTask::taskCost).Range(0, 1e9)
         .Field("customData", &GameTask::customData);
 }
 
@@ -64,12 +64,12 @@ void PeristentGameTask::Reflect(engine::RecordBuilder<PeristentGameTask>& r) {
         .Field("areaId", &PeristentGameTask::areaId)
         .Field("affectingAttributes", &PeristentGameTask::affectingAttributes)
         .Field("type", &PeristentGameTask::type)
-        .Field("updatePeriod", &PeristentGameTask::updatePeriod)
+        .Field("updatePeriod", &PeristentGameTask::updatePeriod).Range(0, 1e7)
         .Field("currentTaskTime", &PeristentGameTask::currentTaskTime)
         .Field("utcStartTime", &PeristentGameTask::utcStartTime)
         .Field("utcEndTime", &PeristentGameTask::utcEndTime)
         .Field("valueOnComplete", &PeristentGameTask::valueOnComplete)
-        .Field("taskCost", &PeristentGameTask::taskCost);
+        .Field("taskCost", &PeristentGameTask::taskCost).Range(0, 1e9);
 }
 
 void PeristentGameTask::Do(float tick, const std::function<void()>& save) {

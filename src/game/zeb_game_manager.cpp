@@ -41,7 +41,7 @@ void ZEBGameManager::Reflect(engine::ClassBuilder<ZEBGameManager>& c) {
         .Field("pcBase", &ZEBGameManager::pcBase)
         .Field("deathPos", &ZEBGameManager::deathPos)
         .Field("chestPoiForBoss", &ZEBGameManager::chestPoiForBoss)
-        .Field("globalTimescale", &ZEBGameManager::globalTimescale)
+        .Field("globalTimescale", &ZEBGameManager::globalTimescale).Range(0, engine::Time::kMaxTimeScale)
         .Field("poiBases", &ZEBGameManager::poiBases)
         .Field("transitionPoi", &ZEBGameManager::transitionPoi)
         .Field("cameraFollow", &ZEBGameManager::cameraFollow)

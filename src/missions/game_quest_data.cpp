@@ -5,15 +5,15 @@ void GameQuestData::Reflect(engine::RecordBuilder<GameQuestData>& r) {
         .Field("Desc", &GameQuestData::Desc)
         .Field("isCompleted", &GameQuestData::isCompleted)
         .Field("isClaimed", &GameQuestData::isClaimed)
-        .Field("rewardValue", &GameQuestData::rewardValue)
+        .Field("rewardValue", &GameQuestData::rewardValue).Range(0, 1e9)
         .Field("rewardType", &GameQuestData::rewardType)
         .Field("Type", &GameQuestData::Type)
         .Field("TargetArea", &GameQuestData::TargetArea)
         .Field("NpcId", &GameQuestData::NpcId)
         .Field("AttributeId", &GameQuestData::AttributeId)
-        .Field("ReqLevel", &GameQuestData::ReqLevel)
+        .Field("ReqLevel", &GameQuestData::ReqLevel).Range(0, 1000)
         .Field("Progress", &GameQuestData::Progress)
-        .Field("Target", &GameQuestData::Target);
+        .Field("Target", &GameQuestData::Target).Range(0, 1e9);
 }
 
 GameQuestData GameQuestData::EmptySlot() {

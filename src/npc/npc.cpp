@@ -58,7 +58,7 @@ void NPC::Reflect(engine::ClassBuilder<NPC>& c) {
         .Field("ActionLayer", &NPC::ActionLayer)
         .Field("pickupBaseThatGetsSpawnedOnDeath", &NPC::pickupBaseThatGetsSpawnedOnDeath)
         .Field("pickupBaseThatGetsSpawnedOnDeathBoss", &NPC::pickupBaseThatGetsSpawnedOnDeathBoss)
-        .Field("countOfSpawnOnDeath", &NPC::countOfSpawnOnDeath)
+        .Field("countOfSpawnOnDeath", &NPC::countOfSpawnOnDeath).Range(0, 100)
         .Field("TicksPerSecond", &NPC::TicksPerSecond)
         .Field("Pause", &NPC::Pause)
         .Field("npcArea", &NPC::npcArea)

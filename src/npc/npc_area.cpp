@@ -68,7 +68,7 @@ void NpcAreaTrigger::OnTriggerExit(engine::Collider& other) {
 }
 
 void NpcArea::Reflect(engine::ClassBuilder<NpcArea>& c) {
-    c.Field("respawnTime", &NpcArea::respawnTime)
+    c.Field("respawnTime", &NpcArea::respawnTime).Range(0, 86400)
         .Field("spawnDataNpc", &NpcArea::spawnDataNpc)
         .Field("activeNpcs", &NpcArea::activeNpcs)
         .Field("center", &NpcArea::center)
@@ -104,9 +104,21 @@ void NpcArea::CollectSpawnPoints() {
 void NpcArea::SpawnNpcs() { SpawnGroup(false); }
 
 void NpcArea::SpawnGroup(bool asShips) {
+    NPCManager* manager = NPCManager::Instance();
+    if (!manager) return;
+    int64_t wanted = 0;
+    for (const SpawnDataNPC& data : spawnDataNpc) wanted += std::max(data.npcCount, 0);
+    int64_t placed = 0;
     for (const SpawnDataNPC& data : spawnDataNpc) {
-        for (int i = 0; i < data.npcCount; ++i) {
-            NPC* npc = SpawnOne(data);
+        for (int i = 0; i < data.npcCount; ++i, ++placed) {
+            engine::Transform* point = GetRandomPoint();
+            if (!point) {
+                // Once the points run out they stay out for this spawn: one line for the whole shortfall.
+                engine::log::Warning(object().Path(), ": no free spawn point left for \"", data.charId, "\" level ",
+                                     data.npcLevel, "; the group is smaller by ", wanted - placed, " of ", wanted);
+                return;
+            }
+            NPC* npc = manager->SpawnEnemyNPCSpawnData(*this, *point, data);
             if (!npc) continue;
             if (asShips) {
                 npc->npcType = NPCType::Ship;
@@ -115,17 +127,6 @@ void NpcArea::SpawnGroup(bool asShips) {
             activeNpcs.emplace_back(npc);
         }
     }
-}
-
-NPC* NpcArea::SpawnOne(const SpawnDataNPC& data) {
-    engine::Transform* point = GetRandomPoint();
-    if (!point) {
-        engine::log::Warning(object().Path(), ": no free spawn point left for \"", data.charId, "\" level ",
-                             data.npcLevel, "; the group is smaller");
-        return nullptr;
-    }
-    NPCManager* manager = NPCManager::Instance();
-    return manager ? manager->SpawnEnemyNPCSpawnData(*this, *point, data) : nullptr;
 }
 
 void NpcArea::SetInitialNpcWaypoints() {

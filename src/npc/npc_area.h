@@ -68,5 +68,4 @@ public:
 private:
     void CollectSpawnPoints();
     void SpawnGroup(bool asShips);
-    NPC* SpawnOne(const SpawnDataNPC& data);
 };

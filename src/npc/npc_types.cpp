@@ -6,8 +6,8 @@ ENGINE_ENUM(NPCAttackType, {{"Melee", 0}, {"Ranged", 1}});
 
 void SpawnDataNPC::Reflect(engine::RecordBuilder<SpawnDataNPC>& r) {
     r.Field("charId", &SpawnDataNPC::charId)
-        .Field("npcLevel", &SpawnDataNPC::npcLevel)
-        .Field("npcCount", &SpawnDataNPC::npcCount)
+        .Field("npcLevel", &SpawnDataNPC::npcLevel).Range(1, 1000)
+        .Field("npcCount", &SpawnDataNPC::npcCount).Range(0, 100)
         .Field("isBoss", &SpawnDataNPC::isBoss)
         .Field("attackType", &SpawnDataNPC::attackType)
         .Field("npcType", &SpawnDataNPC::npcType)
@@ -15,9 +15,9 @@ void SpawnDataNPC::Reflect(engine::RecordBuilder<SpawnDataNPC>& r) {
 }
 
 void NPCLevel::Reflect(engine::RecordBuilder<NPCLevel>& r) {
-    r.Field("level", &NPCLevel::level)
-        .Field("npcHealthAtThisLevel", &NPCLevel::npcHealthAtThisLevel)
-        .Field("npcDamageAtThisLevel", &NPCLevel::npcDamageAtThisLevel)
-        .Field("xpToGiveOnKilled", &NPCLevel::xpToGiveOnKilled)
-        .Field("cashToGiveOnKilled", &NPCLevel::cashToGiveOnKilled);
+    r.Field("level", &NPCLevel::level).Range(1, 1000)
+        .Field("npcHealthAtThisLevel", &NPCLevel::npcHealthAtThisLevel).Range(1, 1e6)
+        .Field("npcDamageAtThisLevel", &NPCLevel::npcDamageAtThisLevel).Range(0, 1e6)
+        .Field("xpToGiveOnKilled", &NPCLevel::xpToGiveOnKilled).Range(0, 1e6)
+        .Field("cashToGiveOnKilled", &NPCLevel::cashToGiveOnKilled).Range(0, 1e6);
 }

@@ -16,7 +16,7 @@ void PickupBase::Reflect(engine::ClassBuilder<PickupBase>& c) {
     c.Field("pickupCarryableType", &PickupBase::pickupCarryableType)
         .Field("isVisualOnly", &PickupBase::isVisualOnly)
         .Field("shouldGoToInventory", &PickupBase::shouldGoToInventory)
-        .Field("amountToGive", &PickupBase::amountToGive)
+        .Field("amountToGive", &PickupBase::amountToGive).Range(0, 1e9)
         .Field("isPickedUp", &PickupBase::isPickedUp)
         .Field("saveKeyPickup", &PickupBase::saveKeyPickup)
         .Field("pickedUpByTransform", &PickupBase::pickedUpByTransform)

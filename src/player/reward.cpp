@@ -13,7 +13,7 @@
 
 void Reward::Reflect(engine::ClassBuilder<Reward>& c) {
     c.Field("rewardGoodPrefab", &Reward::rewardGoodPrefab)
-        .Field("rewardGoodAmount", &Reward::rewardGoodAmount)
+        .Field("rewardGoodAmount", &Reward::rewardGoodAmount).Range(0, 1e9)
         .Field("allPrefabsInstantiationTime", &Reward::allPrefabsInstantiationTime)
         .Field("triggerOnStart", &Reward::triggerOnStart)
         .Field("isAlreadyUsed", &Reward::isAlreadyUsed)

@@ -4,7 +4,7 @@
 #include "src/player/fx_manager.h"
 
 void DonutShopPoi::Reflect(engine::ClassBuilder<DonutShopPoi>& c) {
-    c.Base<PoiBase>().Field("dropAmount", &DonutShopPoi::dropAmount).Field("pickupThatDrops", &DonutShopPoi::pickupThatDrops);
+    c.Base<PoiBase>().Field("dropAmount", &DonutShopPoi::dropAmount).Range(0, 1000).Field("pickupThatDrops", &DonutShopPoi::pickupThatDrops);
 }
 ENGINE_REGISTER(DonutShopPoi, "DonutShopPoi");
 

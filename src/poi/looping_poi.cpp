@@ -15,7 +15,7 @@ void LoopingPoi::Reflect(engine::ClassBuilder<LoopingPoi>& c) {
     c.Base<PoiBase>()
         .Field("eachXGive", &LoopingPoi::eachXGive)
         .Field("elapsedGive", &LoopingPoi::elapsedGive)
-        .Field("maxSpawnCount", &LoopingPoi::maxSpawnCount)
+        .Field("maxSpawnCount", &LoopingPoi::maxSpawnCount).Range(0, 1000)
         .Field("pickupsSpawned", &LoopingPoi::pickupsSpawned)
         .Field("gridTransforms", &LoopingPoi::gridTransforms)
         .Field("gridSizeX", &LoopingPoi::gridSizeX)

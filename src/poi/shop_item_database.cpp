@@ -16,8 +16,8 @@
 #include "src/save/player_profile.h"
 
 void UpgradeLevel::Reflect(engine::RecordBuilder<UpgradeLevel>& r) {
-    r.Field("level", &UpgradeLevel::level)
-        .Field("cost", &UpgradeLevel::cost)
+    r.Field("level", &UpgradeLevel::level).Range(0, 1000)
+        .Field("cost", &UpgradeLevel::cost).Range(0, 1e9)
         .Field("value", &UpgradeLevel::value)
         .Field("isRv", &UpgradeLevel::isRv);
 }
@@ -25,7 +25,7 @@ void UpgradeLevel::Reflect(engine::RecordBuilder<UpgradeLevel>& r) {
 void UpgradeItem::Reflect(engine::RecordBuilder<UpgradeItem>& r) {
     r.Field("displayName", &UpgradeItem::displayName)
         .Field("shopItemId", &UpgradeItem::shopItemId)
-        .Field("maxLimitLevel", &UpgradeItem::maxLimitLevel)
+        .Field("maxLimitLevel", &UpgradeItem::maxLimitLevel).Range(0, 1000)
         .Field("itemImage", &UpgradeItem::itemImage)
         .Field("upgradeLevels", &UpgradeItem::upgradeLevels);
 }

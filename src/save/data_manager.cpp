@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/world/api.h"
 #include "engine/data/compression.h"
 #include "engine/data/key_value_store.h"
+#include "engine/util/files.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 
@@ -71,6 +71,11 @@ void DataManager::WriteFile(std::string_view baseDir, std::string_view fileName,
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
+    std::string problem;
+    if (engine::CheckFileSlot((dir / fileName).string(), problem) != engine::FileFault::None) {
+        engine::log::Error("SaveDataToDisk: ", (dir / fileName).string(), " ", problem, "; it is not written");
+        return;
+    }
     std::ofstream out(dir / fileName, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) engine::log::Error("SaveDataToDisk: cannot write ", (dir / fileName).string());
@@ -83,12 +88,17 @@ bool DataManager::DataExists(std::string_view baseDir, std::string_view fileName
 }
 
 std::optional<std::string> DataManager::ReadJsonToString(std::string_view directory, std::string_view fileName) {
-    if (!DataExists(directory, fileName)) return std::nullopt;
-    std::ifstream in(GetFullPath(directory) / fileName, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (!in) return std::nullopt;
-    return s.str();
+    fs::path dir = GetFullPath(directory);
+    if (dir.empty()) return std::nullopt;
+    return ReadSaveFile(dir / fileName);
+}
+
+std::optional<std::string> DataManager::ReadSaveFile(const fs::path& path) {
+    std::string text, problem;
+    const engine::FileFault fault = engine::ReadWholeFile(path.string(), text, problem);
+    if (fault == engine::FileFault::None) return text;
+    if (fault != engine::FileFault::Missing) engine::log::Error("DataManager: ", path.string(), " ", problem);
+    return std::nullopt;
 }
 
 void DataManager::DeleteFile(std::string_view directory, std::string_view fileName) {
@@ -125,10 +135,7 @@ std::vector<std::string> DataManager::GetJsonStringsFromAllFiles(std::string_vie
     std::vector<std::string> texts;
     for (const fs::path& p : GetAllFilesContent(directory)) {
         if (p.extension().string().find("json") == std::string::npos) continue;
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        texts.push_back(s.str());
+        if (std::optional<std::string> text = ReadSaveFile(p)) texts.push_back(std::move(*text));
     }
     return texts;
 }

@@ -3,7 +3,8 @@
 // missing fields read back as their defaults, unknown ones ignored). It also offers file, compression, hex and
 // whitespace helpers; the game's own records use only the key-value operations.
 //
-// Loads never throw: an absent key or file yields no record. A stored text that is not a valid record is
+// Loads never throw: an absent key or file yields no record, and so does a file that is not a readable file
+// (a directory, a FIFO), with an error line. A stored text that is not a valid record is
 // logged, kept under "<key>.corrupt-<UTC time>" so nothing is lost, and also yields no record, so callers fall
 // back to their defaults as they do for a fresh install.
 //
@@ -111,4 +112,6 @@ private:
     static void SetAside(std::string_view key, const std::string& text);
     static bool ParseText(std::string_view json, std::string_view source, engine::Value& out);
     static void WriteFile(std::string_view baseDir, std::string_view fileName, const std::string& text);
+    /// A save file's text; none when it is missing, or (with an error line) not a readable file.
+    static std::optional<std::string> ReadSaveFile(const std::filesystem::path& path);
 };

@@ -5,6 +5,7 @@
 #include "engine/core/codec.h"
 #include "engine/data/json.h"
 #include "engine/util/datetime.h"
+#include "engine/util/files.h"
 #include "engine/util/log.h"
 
 ENGINE_ENUM(ZEB::ProgressionStatus, {{"Start", 0}, {"Complete", 1}, {"Fail", 2}});
@@ -26,7 +27,14 @@ void EventJournal::Record(std::string_view sdk, std::string_view event, Value::O
     Value entry(std::move(object));
 
     if (!path_.empty() && !fileFailed_) {
-        if (!file_.is_open()) file_.open(path_, std::ios::app | std::ios::binary);
+        std::string problem;
+        if (!file_.is_open() && engine::CheckFileSlot(path_, problem) != engine::FileFault::None) {
+            fileFailed_ = true;  // a FIFO there would hold the game until something read it
+            engine::log::Error("Analytics: ", path_, " ", problem, "; events are kept in memory only");
+        }
+        if (!file_.is_open() && !fileFailed_) file_.open(path_, std::ios::app | std::ios::binary);
+    }
+    if (!path_.empty() && !fileFailed_) {
         Value line = entry;
         line.Set("utc", engine::UtcNow().ToIso8601());
         if (!(file_ << engine::ToJson(line) << '\n') || !file_.flush()) {

@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <random>
 
 #include "engine/data/json.h"
+#include "engine/util/files.h"
 #include "engine/util/log.h"
 
 namespace ZEB {
@@ -33,12 +32,6 @@ std::string RandomHex(int digits, bool upper) {
     return out;
 }
 
-/// The whole file; none when it cannot be opened (a missing file is no error here).
-std::optional<std::string> ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 /// Written beside the target and renamed over it, so a crash leaves the old file or the new one, never half.
 bool WriteFileAtomically(const fs::path& path, const std::string& text) {
@@ -46,6 +39,8 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path(), ec);
     fs::path temp = path;
     temp += ".tmp";
+    std::string problem;
+    if (engine::CheckFileSlot(temp.string(), problem) != engine::FileFault::None) return false;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!(out << text) || !out.flush()) return false;
@@ -61,11 +56,17 @@ LocalBackend::LocalBackend(std::string saveDir) : saveDir_(std::move(saveDir)) {
 bool LocalBackend::LoadAccounts(BackendError& error) {
     if (saveDir_.empty()) return true;
     fs::path file = fs::path(saveDir_) / kAccountsFile;
-    std::optional<std::string> text = ReadText(file);
-    if (!text) return true;  // no accounts yet
+    std::string text, problem;
+    switch (engine::ReadWholeFile(file.string(), text, problem)) {
+        case engine::FileFault::None: break;
+        case engine::FileFault::Missing: return true;  // no accounts yet
+        default:
+            // Never overwritten: whatever is there is not ours to replace.
+            error = {"AccountsUnreadable", file.string() + " " + problem};
+            return false;
+    }
     engine::Value doc;
-    std::string problem;
-    if (!engine::ParseJson(*text, doc, &problem) || !doc.Get("accounts").IsObject()) {
+    if (!engine::ParseJson(text, doc, &problem) || !doc.Get("accounts").IsObject()) {
         // Never overwritten: the accounts it holds would be lost.
         error = {"AccountsUnreadable", file.string() + " cannot be read (" + problem + ")"};
         return false;
@@ -131,10 +132,16 @@ std::unique_ptr<Backend> MakeBackend(const std::string& kind, const std::string&
 
 std::string DeviceIdentifier(const std::string& saveDir) {
     if (saveDir.empty()) return RandomHex(32, false);
-    fs::path file = fs::path(saveDir) / "device-id";
-    if (std::optional<std::string> stored = ReadText(file)) {
-        stored->erase(stored->find_last_not_of(" \t\r\n") + 1);
-        if (!stored->empty()) return *stored;
+    fs::path file = fs::path(saveDir) / kDeviceIdFile;
+    std::string stored, problem;
+    engine::FileFault fault = engine::ReadWholeFile(file.string(), stored, problem);
+    if (fault == engine::FileFault::None) {
+        stored.erase(stored.find_last_not_of(" \t\r\n") + 1);
+        if (!stored.empty()) return stored;
+    } else if (fault != engine::FileFault::Missing) {
+        // Left as it is: a directory or a file that cannot be read is not ours to replace.
+        engine::log::Error("Services: ", file.string(), " ", problem, "; this session uses a new device id");
+        return RandomHex(32, false);
     }
     std::string id = RandomHex(32, false);
     if (!WriteFileAtomically(file, id + "\n"))

@@ -3,9 +3,12 @@
 //
 // LocalBackend is the embedded default: accounts are kept in <save dir>/backend-accounts.json, keyed by the
 // custom identifier, so the same device gets the same player id on every launch and a new device a new
-// account. Without a save folder the accounts live in memory. FailingBackend refuses every login (tests of
+// account. Without a save folder the accounts live in memory. An accounts file that is not valid JSON or
+// cannot be read (a directory, a FIFO, no permission) is never overwritten: every login fails with
+// "AccountsUnreadable" and the splash goes on without an account. FailingBackend refuses every login (tests of
 // the splash's fallback). The device identifier itself (DeviceIdentifier) is a random id created once in
-// <save dir>/device-id; the full reset clears the store, not this file, so a reset keeps the account.
+// <save dir>/device-id; the full reset clears the store, not this file, so a reset keeps the account. A
+// device-id that cannot be read is left as it is, with an error line, and the session uses a new id.
 #pragma once
 
 #include <functional>
@@ -77,8 +80,11 @@ public:
 /// the local one.
 std::unique_ptr<Backend> MakeBackend(const std::string& kind, const std::string& saveDir);
 
+inline constexpr const char* kDeviceIdFile = "device-id";
+
 /// This device's identifier: read from <saveDir>/device-id, or created there (32 hex digits) when the file is
-/// missing or empty. Without a save folder a fresh id each call: the caller keeps it.
+/// missing or empty; a fresh one, not written, when it cannot be read. Without a save folder a fresh id each
+/// call: the caller keeps it.
 std::string DeviceIdentifier(const std::string& saveDir);
 
 }  // namespace ZEB

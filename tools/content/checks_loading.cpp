@@ -19,6 +19,9 @@ void LoadLog(const RuleInput& in, Report& out) {
         out.Add(file.empty() ? "(data folder)" : file, "", "",
                 std::string(engine::LogLevelName(r.level)) + ": " + text);
     }
+    if (unit.loadLogDropped() > 0)
+        out.Add(unit.file().empty() ? "(data folder)" : unit.file(), "", "",
+                "and " + std::to_string(unit.loadLogDropped()) + " more log lines, not listed");
     if (unit.kind() == Unit::Kind::Scene && unit.activeScene() != unit.name())
         out.Add(unit.file(), "", "",
                 "the scene switched to \"" + unit.activeScene() + "\" within its first " +

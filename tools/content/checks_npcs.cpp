@@ -88,10 +88,10 @@ void NpcAreas(const RuleInput& in, Report& out) {
     bool hasBossChest = !unit.Components<ChestPoi>().empty();
     for (const NpcArea* area : unit.Components<NpcArea>()) {
         std::string object = unit.PathOf(area->object());
-        int group = std::accumulate(area->spawnDataNpc.begin(), area->spawnDataNpc.end(), 0,
-                                    [](int sum, const SpawnDataNPC& d) { return sum + d.npcCount; });
+        int64_t group = std::accumulate(area->spawnDataNpc.begin(), area->spawnDataNpc.end(), int64_t{0},
+                                        [](int64_t sum, const SpawnDataNPC& d) { return sum + d.npcCount; });
         // Points that hold nothing but this area's own spawns (the scene has run, so the group stands there).
-        int points = 0;
+        int64_t points = 0;
         if (area->spawnPointParent)
             for (const engine::SceneObject* point : area->spawnPointParent->object().children()) {
                 bool free = true;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/data/json.h"
+#include "engine/util/files.h"
 
 namespace validator {
 namespace {
@@ -37,13 +36,11 @@ DataFolder DataFolder::Read(const std::string& dir) {
     for (std::string& name : JsonNames(fs::path(dir) / "templates")) d.templates.insert(std::move(name));
     for (const std::string& name : JsonNames(fs::path(dir) / "tables")) d.tables.push_back("tables/" + name + ".json");
 
-    std::ifstream in(fs::path(dir) / kIndexFile, std::ios::binary);
-    d.indexFound = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text, problem;
+    d.indexFound = engine::ReadWholeFile((fs::path(dir) / kIndexFile).string(), text, problem) == engine::FileFault::None;
     engine::Value index;
     // A broken index is reported by the engine's own log line when the folder is opened.
-    if (d.indexFound && engine::ParseJson(text.str(), index)) {
+    if (d.indexFound && engine::ParseJson(text, index)) {
         for (const engine::Value& entry : index.Get("scenes").Items()) {
             if (entry.IsString())
                 d.sceneIndex.push_back(entry.AsString());

@@ -1,10 +1,9 @@
 #include "tools/content/raw_data.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/data/json.h"
+#include "engine/util/files.h"
 
 namespace validator {
 namespace {
@@ -88,13 +87,13 @@ std::string IncludedFile(const engine::Value& v) {
 const engine::Value* RawData::File(const std::string& relativePath) {
     auto it = files_.find(relativePath);
     if (it != files_.end()) return it->second.get();
+    // A file that cannot be read is reported by the engine's own log line when it is loaded.
     std::unique_ptr<engine::Value> value;
-    std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
-    if (InsideFolder(relativePath) && in) {
-        std::ostringstream text;
-        text << in.rdbuf();
+    std::string text, problem;
+    if (InsideFolder(relativePath) &&
+        engine::ReadWholeFile(dir_ + "/" + relativePath, text, problem) == engine::FileFault::None) {
         value = std::make_unique<engine::Value>();
-        if (!engine::ParseJson(text.str(), *value)) value.reset();
+        if (!engine::ParseJson(text, *value)) value.reset();
     }
     return files_.emplace(relativePath, std::move(value)).first->second.get();
 }

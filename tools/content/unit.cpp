@@ -25,7 +25,10 @@ Unit::Unit(Kind kind, std::string name, std::string file, const DataFolder& data
     : kind_(kind), name_(std::move(name)), file_(std::move(file)) {
     engine::LogCapture capture;
     world_ = std::make_unique<engine::World>(engine::WorldConfig{data.dir, ""});
-    if (kind_ == Kind::Startup) loadLog_ = WarningsAndErrors(capture);
+    if (kind_ == Kind::Startup) {
+        loadLog_ = WarningsAndErrors(capture);
+        loadLogDropped_ = capture.Dropped();
+    }
 }
 
 Unit::~Unit() {
@@ -41,6 +44,7 @@ void Unit::AddMarker() {
 
 void Unit::FinishLoading(const engine::LogCapture& capture) {
     loadLog_ = WarningsAndErrors(capture);
+    loadLogDropped_ = capture.Dropped();
     if (holder_) {
         // The engine names a copy's objects with the holder's path in front; the template's file does not.
         std::string prefix = "\"" + holder_->Path() + "/";

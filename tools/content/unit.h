@@ -37,8 +37,11 @@ public:
     const std::string& name() const { return name_; }
     /// The unit's data file ("scenes/X.json", "templates/x.json"); empty for the startup.
     const std::string& file() const { return file_; }
-    /// Warning and error lines logged while the unit was loaded (and, for a scene, settled).
+    /// Warning and error lines logged while the unit was loaded (and, for a scene, settled), among the first
+    /// engine::log::kMaxCaptureLines lines.
     const std::vector<engine::LogRecord>& loadLog() const { return loadLog_; }
+    /// Lines logged beyond those, counted but not kept, so that a flood of lines cannot exhaust memory.
+    size_t loadLogDropped() const { return loadLogDropped_; }
     /// The active scene after settling: another scene than this one when the scene switched away at once.
     const std::string& activeScene() const { return activeScene_; }
 
@@ -68,6 +71,7 @@ private:
     engine::SceneObject* marker_ = nullptr;
     engine::SceneObject* holder_ = nullptr;  // templates: the inactive parent of the copy
     std::vector<engine::LogRecord> loadLog_;
+    size_t loadLogDropped_ = 0;
     std::string activeScene_;
 };
 

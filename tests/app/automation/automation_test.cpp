@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/automation.h"
@@ -13,8 +14,10 @@
 #include "engine/core/registry.h"
 #include "engine/data/json.h"
 #include "engine/data/key_value_store.h"
+#include "engine/time/time.h"
 #include "engine/util/datetime.h"
 #include "engine/util/log.h"
+#include "support/fault_vfs.h"
 
 using engine::Value;
 
@@ -104,11 +107,11 @@ TEST_F(AutomationTest, BadRequestsGetErrorRepliesAndTheServerCarriesOn) {
         {"{\"id\": 5}", "missing \"cmd\""},
         {"{\"cmd\": 7}", "missing \"cmd\""},
         {"{\"cmd\": \"fly\"}", "unknown command \"fly\""},
-        {"{\"cmd\": \"step\", \"frames\": -1}", "\"frames\" must be from 0"},
-        {"{\"cmd\": \"step\", \"frames\": 1.5}", "\"frames\" must be a whole number"},
-        {"{\"cmd\": \"step\", \"frames\": \"many\"}", "\"frames\" must be a whole number"},
+        {"{\"cmd\": \"step\", \"frames\": -1}", "\"frames\": expected a whole number from 0 to 1000000, got -1"},
+        {"{\"cmd\": \"step\", \"frames\": 1.5}", "\"frames\": expected a whole number, got 1.5"},
+        {"{\"cmd\": \"step\", \"frames\": \"many\"}", "\"frames\": expected a whole number, got text"},
         {"{\"cmd\": \"step\", \"frames\": 1, \"seconds\": 1}", "not both"},
-        {"{\"cmd\": \"step\", \"seconds\": -0.5}", "\"seconds\" must be >= 0"},
+        {"{\"cmd\": \"step\", \"seconds\": -0.5}", "\"seconds\": expected a number from 0 to"},
         {"{\"cmd\": \"get_field\", \"field\": \"hp\"}", "missing argument \"path\""},
         {"{\"cmd\": \"get_field\", \"path\": \"A\", \"field\": \"hp\"}", "must be absolute"},
         {"{\"cmd\": \"get_field\", \"path\": \"/Nope\", \"field\": \"hp\"}", "no object at \"/Nope\""},
@@ -119,7 +122,7 @@ TEST_F(AutomationTest, BadRequestsGetErrorRepliesAndTheServerCarriesOn) {
         {"{\"cmd\": \"get_field\", \"path\": \"/A\", \"component\": \"AutoBoss\", \"field\": \"hp\"}",
          "\"/A\" has no AutoBoss"},
         {"{\"cmd\": \"get_field\", \"path\": \"/A\", \"component\": 2, \"field\": \"hp\"}",
-         "\"component\" must be from 0 to 1"},
+         "\"component\": expected a whole number from 0 to 1, got 2"},
         {"{\"cmd\": \"get_field\", \"path\": \"/A\", \"component\": 0, \"field\": \"hp\"}",
          "Transform has no field \"hp\""},
         {"{\"cmd\": \"get_active\", \"handle\": 123456789}", "is not a live object"},
@@ -132,15 +135,15 @@ TEST_F(AutomationTest, BadRequestsGetErrorRepliesAndTheServerCarriesOn) {
         {"{\"cmd\": \"find_objects\", \"type\": \"Nope\"}", "no component class named \"Nope\""},
         {"{\"cmd\": \"load_scene\", \"scene\": \"Nope\"}", "no scene named \"Nope\""},
         {"{\"cmd\": \"load_scene\", \"index\": 99}", "no scene at build index 99"},
-        {"{\"cmd\": \"set_time_scale\", \"scale\": -1}", "\"scale\" must be >= 0"},
+        {"{\"cmd\": \"set_time_scale\", \"scale\": -1}", "\"scale\": expected a number from 0 to 100, got -1"},
         {"{\"cmd\": \"set_clock\", \"utc\": \"yesterday\"}", "ISO 8601"},
-        {"{\"cmd\": \"advance_clock\", \"seconds\": \"1\"}", "\"seconds\" must be a number"},
-        {"{\"cmd\": \"store_set\", \"key\": \"k\", \"value\": 5000000000}", "\"value\" must be from"},
+        {"{\"cmd\": \"advance_clock\", \"seconds\": \"1\"}", "\"seconds\": expected a number, got text"},
+        {"{\"cmd\": \"store_set\", \"key\": \"k\", \"value\": 5000000000}", "\"value\": expected a whole number from -2147483648 to 2147483647, got 5000000000"},
         {"{\"cmd\": \"store_set\", \"key\": \"k\", \"value\": true}", "\"value\" must be text"},
         {"{\"cmd\": \"store_set\", \"key\": \"k\", \"value\": 1, \"type\": \"blob\"}", "\"type\" must be"},
-        {"{\"cmd\": \"store_set\", \"key\": \"k\", \"value\": 1e300, \"type\": \"float\"}", "does not fit a float"},
+        {"{\"cmd\": \"store_set\", \"key\": \"k\", \"value\": 1e300, \"type\": \"float\"}", "\"value\": expected a number a float can hold"},
         {"{\"cmd\": \"log_since\", \"level\": \"loud\"}", "\"level\" must be"},
-        {"{\"cmd\": \"log_since\", \"mark\": -3}", "\"mark\" must be from 0"},
+        {"{\"cmd\": \"log_since\", \"mark\": -3}", "\"mark\": expected a whole number from 0"},
     };
     for (const Case& c : cases) EXPECT_NE(Error(c.line).find(c.error), std::string::npos) << c.line;
 
@@ -217,6 +220,54 @@ TEST_F(AutomationTest, RefusedWritesLeaveTheFieldAsItWas) {
     Error(R"({"cmd": "set_transform", "path": "/A", "position": [7, 7, 7], "localScale": [1, "big", 1]})");
     EXPECT_EQ(t.localPosition(), engine::Vec3(1, 2, 3));
     EXPECT_EQ(t.localScale(), engine::Vec3::One());
+}
+
+TEST_F(AutomationTest, NumbersTheirTargetCannotHoldAreRefusedAndChangeNothing) {
+    Unit* u = MakeUnit("A");
+    Boss* b = engine::CreateObject("B")->AddComponent<Boss>();
+    engine::Transform& t = u->transform();
+    t.SetLocalPosition({1, 2, 3});
+    engine::LogCapture capture;
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"cmd": "set_field", "path": "/A", "field": "hp", "value": 2147483648})",
+         "field \"hp\": expected a whole number from -2147483648 to 2147483647, got 2147483648"},
+        {R"({"cmd": "set_field", "path": "/A", "field": "hp", "value": 1e10})", "got 10000000000"},
+        {R"({"cmd": "set_field", "path": "/A", "field": "rows[0].values[1]", "value": -1e308})", "got -1e+308"},
+        {R"({"cmd": "set_field", "path": "/B", "field": "armor", "value": 1e39})",
+         "field \"armor\": expected a number a float can hold"},
+        {R"({"cmd": "set_transform", "path": "/A", "position": [1e39, 0, 0]})",
+         "field \"position\": expected a value from -1000000 to 1000000, got 1e+39"},
+        {R"({"cmd": "set_transform", "path": "/A", "localScale": [2, 2, 2], "localPosition": [0, -3e38, 0]})",
+         "got -3e+38"},
+        {R"({"cmd": "call", "path": "/A", "method": "Hit", "args": [3e9]})", "expected a whole number from -2147483648 to 2147483647, got 3000000000"},
+        {R"({"cmd": "set_time_scale", "scale": 1e308})", "\"scale\": expected a number from 0 to 100, got 1e+308"},
+        {R"({"cmd": "set_time_scale", "scale": 101})", "\"scale\": expected a number from 0 to 100"},
+        {R"({"cmd": "step", "frames": 9223372036854775807})", "\"frames\": expected a whole number from 0 to 1000000"},
+        {R"({"cmd": "step", "frames": 1e300})", "\"frames\": expected a whole number from 0 to 1000000"},
+        {R"({"cmd": "step", "seconds": 1e308})", "\"seconds\": expected a number from 0 to"},
+        {R"({"cmd": "advance_clock", "seconds": 1e300})", "\"seconds\": expected a number from"},
+        {R"({"cmd": "store_set", "key": "k", "value": 1e39, "type": "float"})", "a float can hold"},
+        {R"({"cmd": "store_set", "key": "k", "value": 2.5, "type": "int"})", "expected a whole number, got 2.5"},
+        {R"({"cmd": "log_since", "mark": 1e300})", "\"mark\": expected a whole number from 0"},
+        {R"({"cmd": "get_active", "handle": 1e300})", "\"handle\": expected a whole number from 0"},
+        {R"({"cmd": "load_scene", "index": 4294967296})", "\"index\": expected a whole number from 0 to 2147483647"},
+    };
+    const engine::DateTime clock = engine::UtcNow();
+    engine::SetWallClock(clock);
+    for (const Case& c : cases) EXPECT_NE(Error(c.line).find(c.error), std::string::npos) << c.line;
+    EXPECT_EQ(u->hp, 100);
+    EXPECT_EQ(u->rows[0].values, (std::vector<int>{10, 11}));
+    EXPECT_EQ(b->armor, 0.5f);
+    EXPECT_EQ(t.localPosition(), engine::Vec3(1, 2, 3));
+    EXPECT_EQ(t.localScale(), engine::Vec3::One());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(engine::UtcNow().ticks, clock.ticks);
+    EXPECT_FALSE(runner.world().store().HasKey("k"));
+    EXPECT_EQ(runner.world().time().frameCount, 0);
 }
 
 TEST_F(AutomationTest, ReferencesReadAsPathsAndWriteFromPathsOrHandles) {
@@ -436,6 +487,44 @@ TEST_F(AutomationTest, StoreKeepsEachKeysType) {
     EXPECT_FALSE(gone.Get("exists").AsBool());
     EXPECT_TRUE(gone.Get("value").IsNull());
     EXPECT_FALSE(runner.world().store().HasKey("k"));
+}
+
+TEST_F(AutomationTest, AStoreThatCannotSaveKeepsItsChangesSaysWhyAndQuitReportsIt) {
+    const auto dir = std::filesystem::temp_directory_path() / "ip-automation-disk-full";
+    std::filesystem::remove_all(dir);
+    test::FaultVfs vfs;
+    engine::KeyValueStore& store = runner.world().store();
+    ASSERT_TRUE(store.Open((dir / "store.db").string()));
+    engine::LogCapture quiet;
+    Value status = Ok(R"({"cmd": "store_status"})");
+    EXPECT_EQ(status.Get("saving"), Value(true));
+    EXPECT_TRUE(status.Get("notice").IsNull());
+
+    vfs.writeError = SQLITE_FULL;
+    for (int i = 0; i < 40; ++i) {
+        Ok(R"({"cmd": "store_set", "key": "k)" + std::to_string(i) + R"(", "value": )" + std::to_string(i) + "}");
+        Ok(R"({"cmd": "step"})");
+    }
+    status = Ok(R"({"cmd": "store_status"})");
+    EXPECT_EQ(status.Get("saving"), Value(false));
+    EXPECT_EQ(status.Get("failure"), Value("disk full"));
+    EXPECT_EQ(status.Get("notice"), Value("Cannot save: disk full"));
+    EXPECT_EQ(status.Get("pending"), Value(40));
+    EXPECT_EQ(Ok(R"({"cmd": "store_get", "key": "k39"})").Get("value"), Value(39)) << "readers see every write";
+
+    // The session ends, and the reply says what is lost.
+    EXPECT_NE(Error(R"({"cmd": "quit"})").find("cannot save (disk full): 40 changes are not saved and will be lost"),
+              std::string::npos);
+    EXPECT_TRUE(automation.quitRequested());
+
+    // Space again before the end: nothing was lost after all.
+    vfs.writeError = SQLITE_OK;
+    EXPECT_TRUE(store.Save());
+    store.Close();
+    ASSERT_TRUE(store.Open((dir / "store.db").string()));
+    EXPECT_EQ(store.Keys().size(), 40u);
+    store.Close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AutomationTest, ReadsLogLinesSinceAMark) {

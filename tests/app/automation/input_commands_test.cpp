@@ -3,12 +3,16 @@
 // over-UI flag does. Headless the screen is the 1080 x 1920 reference.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/automation.h"
 #include "app/runner.h"
 #include "engine/world/api.h"
 #include "engine/data/json.h"
+#include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/ui/button.h"
+#include "engine/util/log.h"
 
 using engine::Value;
 
@@ -95,6 +99,43 @@ TEST_F(InputCommands, KeysSteerAndTheStickCanBeSetDirectly) {
     EXPECT_FALSE(Reply(R"({"cmd": "set_joystick", "path": "/Crate", "x": 0, "y": 0})").Get("ok").AsBool());
     EXPECT_EQ(Reply(R"({"cmd": "finger_down", "x": 1})").Get("ok"), Value(false)) << "y is missing";
     EXPECT_EQ(Reply(R"({"cmd": "key_down"})").Get("ok"), Value(false));
+}
+
+TEST_F(InputCommands, HugeOrNonFiniteInputIsRefusedAndNeverReachesTheStick) {
+    Ok(R"({"cmd": "set_joystick", "x": 0.6, "y": 0.8})");
+    for (const char* line : {R"({"cmd": "set_joystick", "x": 1e308, "y": 0})",
+                             R"({"cmd": "set_joystick", "x": 0, "y": -1e39})",
+                             R"({"cmd": "finger_down", "x": 1e308, "y": 0})",
+                             R"({"cmd": "finger_move", "x": 0, "y": 2e6})",
+                             R"({"cmd": "finger_up", "x": -1e30, "y": 0})",
+                             R"({"cmd": "tap", "x": 1e7, "y": 5})",
+                             R"({"cmd": "hit_test", "x": 1e300, "y": 5})"}) {
+        Value r = Reply(line);
+        EXPECT_FALSE(r.Get("ok").AsBool()) << line;
+        EXPECT_NE(r.Get("error").AsString().find("expected a number"), std::string::npos) << line;
+    }
+    Ok(R"({"cmd": "step"})");
+    EXPECT_NEAR(stick->ScaledValue().y, 0.8f, 1e-6f) << "the stick keeps its value";
+    EXPECT_FALSE(Finger().Get("down").AsBool());
+
+    // The largest accepted values still give a direction of length 1, never NaN.
+    Ok(R"({"cmd": "set_joystick", "x": 3e38, "y": 3e38})");
+    EXPECT_NEAR(stick->ScaledValue().x, 0.70710677f, 1e-6f);
+    EXPECT_NEAR(stick->ScaledValue().y, 0.70710677f, 1e-6f);
+    Ok(R"({"cmd": "set_joystick", "x": 0, "y": 0})");
+    Ok(R"({"cmd": "finger_down", "x": -1e6, "y": -1e6})");
+    Ok(R"({"cmd": "step"})");
+    Ok(R"({"cmd": "finger_move", "x": 1e6, "y": 1e6})");
+    Ok(R"({"cmd": "step"})");
+    EXPECT_TRUE(stick->dragging());
+    EXPECT_NEAR(stick->ScaledValue().Magnitude(), 1, 1e-5f);
+
+    // In code, the engine refuses the same.
+    engine::LogCapture logs;
+    EXPECT_FALSE(stick->SetDirectValue({std::numeric_limits<float>::quiet_NaN(), 0}));
+    runner.world().input().QueueFingerMove({std::numeric_limits<float>::infinity(), 0});
+    EXPECT_EQ(logs.Count(engine::LogLevel::Warning, "refused"), 1);
+    EXPECT_EQ(logs.Count(engine::LogLevel::Warning, "dropped"), 1);
 }
 
 }  // namespace

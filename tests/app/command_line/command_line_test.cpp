@@ -79,6 +79,7 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
         const app::Options& o = r.options;
         EXPECT_EQ(o.scene, "HcGame_Port");
         EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+        EXPECT_EQ(*o.frames, 50) << "the frames the seconds cover";
         EXPECT_DOUBLE_EQ(o.frameTime, 0.05);
         EXPECT_EQ(o.seed, 4294967295u);
         EXPECT_EQ(o.saveDir, "/s");
@@ -115,6 +116,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAMessageNamingThem) {
         {{"--frame-time", "0.5"}, "--frame-time needs seconds above 0"},
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
         {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seconds", "1e308"}, "--seconds 1e+308 is more frames than a run can have at 0.03333333333333333 s"},
+        {{"--seconds", "1e17", "--frame-time", "0.001"}, "--seconds 1e+17 is more frames than a run can have at 0.001 s"},
         {{"--frames", "1", "--seconds", "1"}, "not both"},
         {{"--automation", "--seconds", "1"}, "use the \"step\" command"},
     };

@@ -213,6 +213,35 @@ TEST_F(GameBinary, StoreIsCommittedAtQuitEndOfInputAndEveryFrame) {
     EXPECT_EQ(p->Wait(), 0);
 }
 
+// A file-size limit is a full disk in miniature: the game goes on, keeps what it cannot write, shows why, and
+// says at quit (and in its exit code) what is lost.
+TEST_F(GameBinary, AFileSizeLimitFailsSavesWithoutKillingTheGame) {
+    std::vector<std::string> args = Args({"--automation"});
+    args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -f 256 && exec \"$0\" \"$@\""});
+    auto p = Start(args);
+    const std::string big(4000, 'x');
+    int stepped = 0;
+    for (; stepped < 400; ++stepped) {
+        Ok(*p, R"({"cmd": "store_set", "key": "k)" + std::to_string(stepped) + R"(", "value": ")" + big + "\"}");
+        Ok(*p, R"({"cmd": "step"})");
+        if (!Ok(*p, R"({"cmd": "store_status"})").Get("saving").AsBool()) break;
+    }
+    ASSERT_LT(stepped, 400) << "the limit was never reached";
+    Value status = Ok(*p, R"({"cmd": "store_status"})");
+    EXPECT_EQ(status.Get("notice"), Value("Cannot save: disk full"));
+    EXPECT_GE(status.Get("pending").AsInt(), 1);
+    Ok(*p, R"({"cmd": "store_set", "key": "after", "value": 1})");
+    Ok(*p, R"({"cmd": "step", "frames": 5})");
+    Value quit = Send(*p, R"({"cmd": "quit"})");
+    EXPECT_EQ(quit.Get("ok"), Value(false));
+    EXPECT_NE(quit.Get("error").AsString().find("cannot save (disk full)"), std::string::npos)
+        << engine::ToJson(quit);
+    EXPECT_EQ(p->Wait(), 3) << "the exit code says progress was lost";
+    const std::string err = test::ReadText(stderrPath());
+    EXPECT_NE(err.find("island-patrol: cannot save (disk full)"), std::string::npos) << err;
+    EXPECT_NE(err.find("they are lost: "), std::string::npos) << "the keys are named";
+}
+
 TEST_F(GameBinary, ReadsLogLinesAndSetsTheWallClock) {
     auto p = StartAutomation();
     int64_t mark = Ok(*p, R"({"cmd": "log_mark"})").Get("mark").AsInt();
@@ -312,6 +341,8 @@ TEST_F(GameBinary, ExitCodesTellWhatWentWrong) {
         {Args({"--frames", "many"}), 2, "--frames needs a whole number"},
         {Args({"--automation", "--frames", "3"}), 2, "use the \"step\" command"},
         {Args({"--what"}), 2, "unknown argument \"--what\""},
+        {Args({"--seconds", "1e308", "--save-dir", (dir / "untouched").string()}, false), 2,
+         "--seconds 1e+308 is more frames than a run can have"},
     };
     for (const Case& c : cases) {
         RunResult r = Run(c.args);
@@ -319,6 +350,7 @@ TEST_F(GameBinary, ExitCodesTellWhatWentWrong) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << "failures print nothing on stdout";
     }
+    EXPECT_FALSE(fs::exists(dir / "untouched")) << "a bad command line is refused before the store opens";
     RunResult help = Run({IP_GAME_BINARY, "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: island-patrol", 0), 0u) << help.out;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/world/api.h"
 #include "engine/core/registry.h"
+#include "engine/util/log.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -123,6 +126,46 @@ TEST_F(Lifecycle, TimeScaleZeroStopsFixedSteps) {
     Time::SetTimeScale(1);
     Step(1, 0.02);
     EXPECT_EQ(Take().front(), "o.fixed");
+}
+
+TEST_F(Lifecycle, TimeScaleStaysFiniteAndWithinItsRange) {
+    LogCapture logs;
+    Time::SetTimeScale(2);
+    for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::quiet_NaN()}) {
+        Time::SetTimeScale(bad);
+        EXPECT_EQ(Time::TimeScale(), 2) << bad << " is ignored";
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "must be a finite number from 0 to 100"), 3);
+    Time::SetTimeScale(1e30f);
+    EXPECT_EQ(Time::TimeScale(), Time::kMaxTimeScale);
+    Time::SetTimeScale(-5);
+    EXPECT_EQ(Time::TimeScale(), 0);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "clamped to the range 0 to 100"), 2);
+}
+
+TEST_F(Lifecycle, AFrameRunsAtMostTheCappedFixedStepsAndDropsTheRest) {
+    CreateObject("o")->AddComponent<Recorder>();
+    auto fixedSteps = [this] {
+        std::vector<std::string> events = Take();
+        return std::count(events.begin(), events.end(), "o.fixed");
+    };
+    Step(1, 0.02);
+    Take();
+    LogCapture logs;
+    Time::SetTimeScale(Time::kMaxTimeScale);
+    // A third of a second at a hundred times: 1,667 steps of 0.02 s asked for, the cap runs.
+    Step(3, 1.0 / 3);
+    EXPECT_EQ(fixedSteps(), 3 * Time::kMaxFixedStepsPerFrame);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "fixed steps capped at 100 per frame"), 1) << "once per run of such frames";
+    EXPECT_NEAR(world->time().fixedTime, 0.02 + 3 * Time::kMaxFixedStepsPerFrame * 0.02, 1e-6)
+        << "the dropped time is not caught up later";
+    Time::SetTimeScale(1);
+    Step(1, 0.1);
+    EXPECT_EQ(fixedSteps(), 5) << "nothing carried over";
+    Time::SetTimeScale(Time::kMaxTimeScale);
+    Step(1, 1.0 / 3);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "fixed steps capped"), 2) << "a new run warns again";
 }
 
 TEST_F(Lifecycle, RefsReadNullAfterDestroyAndSlotReuse) {

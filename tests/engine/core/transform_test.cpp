@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/world/api.h"
 #include "engine/util/log.h"
 #include "support/world_fixture.h"
@@ -32,6 +35,30 @@ TEST_F(TransformTest, WorldPlacementFollowsParents) {
     // Moving the parent moves the child (cached world values are refreshed).
     p->transform().SetPosition({0, 5, 0});
     ExpectNear(c->transform().position(), {2, 5, 0});
+}
+
+TEST_F(TransformTest, RunawayPlacementsStopAtTheLimitAndNaNsNeverGetIn) {
+    Transform& t = CreateObject("runaway")->transform();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture logs;
+    t.SetLocalPosition({inf, -3e38f, 5});
+    EXPECT_EQ(t.localPosition(), Vec3(Transform::kMaxCoordinate, -Transform::kMaxCoordinate, 5));
+    t.SetLocalScale({1e30f, 2, -inf});
+    EXPECT_EQ(t.localScale(), Vec3(Transform::kMaxScale, 2, -Transform::kMaxScale));
+    EXPECT_EQ(logs.Count(LogLevel::Error, "held at the limit"), 1) << "once per run";
+    Vec3 world = t.position();
+    EXPECT_TRUE(std::isfinite(world.x) && std::isfinite(world.y)) << "the world placement stays finite";
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+#ifdef NDEBUG
+    t.SetLocalPosition({nan, 1, 2});
+    EXPECT_EQ(t.localPosition(), Vec3(Transform::kMaxCoordinate, 1, 2)) << "a NaN keeps the old component";
+    t.SetLocalRotation({nan, 0, 0, 1});
+    EXPECT_EQ(t.localRotation(), Quat::Identity());
+#else
+    EXPECT_DEATH(t.SetLocalPosition({nan, 1, 2}), "must stay a number");
+    EXPECT_DEATH(t.SetLocalRotation({nan, 0, 0, 1}), "must stay a number");
+#endif
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "engine/data/key_value_store.h"
 #include "engine/data/temp_dir.h"
 #include "engine/util/log.h"
+#include "support/fault_vfs.h"
 
 using namespace engine;
 
@@ -211,6 +213,90 @@ TEST_F(StoreFile, FailedCommitKeepsChangesForTheNextOne) {
     EXPECT_EQ(store.GetInt("gems"), 3);
 }
 
+// A full disk: a commit that fails keeps every change and retries; nothing acknowledged is lost while the
+// store stays open, the failure is said once and in the player's words, and what cannot be saved at the end
+// is reported, not dropped.
+TEST_F(StoreFile, AFullDiskKeepsEveryChangePendingUntilWritingWorksAgain) {
+    test::FaultVfs vfs;
+    LogCapture logs;
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.SaveFailure(), "");
+        for (size_t i = 0; i < 40; ++i) {
+            if (i == 14) vfs.writeError = SQLITE_FULL;
+            store.SetString(NumberedKey("key", i), std::string(500, 'x'));
+            store.CommitFrame();
+        }
+        EXPECT_EQ(store.PendingChanges(), 26u) << "the 26 keys written while the disk was full are kept";
+        EXPECT_EQ(store.SaveFailure(), "disk full");
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(logs.Count(LogLevel::Error, "commit failed (disk full"), 1) << "one line for the whole run";
+        EXPECT_EQ(store.GetString("key39"), std::string(500, 'x')) << "readers see every write";
+
+        vfs.writeError = SQLITE_OK;
+        store.CommitFrame();
+        EXPECT_EQ(store.PendingChanges(), 0u);
+        EXPECT_EQ(store.SaveFailure(), "");
+        EXPECT_TRUE(logs.Has(LogLevel::Info, "commits again"));
+    }
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.Keys().size(), 40u) << "all 40 acknowledged keys survive";
+
+        // Still full when the store closes: the loss is reported with the keys, never silent.
+        vfs.writeError = SQLITE_FULL;
+        store.SetInt("late", 1);
+        store.DeleteKey("key3");
+        logs.Clear();
+        store.Close();
+        EXPECT_EQ(logs.Count(LogLevel::Error, "closed with 2 unsaved changes (disk full); they are lost: key3, late"), 1);
+    }
+    {
+        // Opening on a full disk says so at once.
+        KeyValueStore store;
+        logs.Clear();
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.SaveFailure(), "disk full");
+        EXPECT_EQ(logs.Count(LogLevel::Error, "opened, but cannot be written (disk full"), 1);
+        EXPECT_EQ(store.Keys().size(), 40u) << "reading works";
+        vfs.writeError = SQLITE_OK;
+    }
+}
+
+TEST_F(StoreFile, AStoreThatCannotBeWrittenSaysSoAndStillLosesNothing) {
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(path));
+        store.SetInt("before", 1);
+    }
+    test::FaultVfs vfs;
+    LogCapture logs;
+    {
+        // A shared-memory file that cannot be mapped: the store cannot even be read, and says so at once.
+        vfs.shmError = SQLITE_READONLY;
+        KeyValueStore store;
+        EXPECT_FALSE(store.Open(path));
+        EXPECT_EQ(logs.Count(LogLevel::Error, path + " cannot be opened"), 1);
+        EXPECT_TRUE(std::filesystem::exists(path)) << "not moved aside: the file is fine";
+        vfs.shmError = SQLITE_OK;
+    }
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(path));
+    // Read-only from now on: the reason is the player's, and changes wait.
+    vfs.writeError = SQLITE_READONLY;
+    store.SetInt("after", 2);
+    store.CommitFrame();
+    EXPECT_EQ(store.SaveFailure(), "the save folder is read-only");
+    EXPECT_EQ(store.PendingChanges(), 1u);
+    vfs.writeError = SQLITE_OK;
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("before"), 1);
+    EXPECT_EQ(store.GetInt("after"), 2);
+}
+
 // Each case leaves an unreadable store.db behind; Open must move it (and its WAL) aside, say so, and start over.
 TEST_F(StoreFile, UnreadableFileIsMovedAsideAndAFreshStoreWorks) {
     const std::string garbage(6000, '\x5a');
@@ -274,6 +360,41 @@ TEST_F(StoreFile, UnreadableFileIsMovedAsideAndAFreshStoreWorks) {
         ASSERT_TRUE(store.Open(db));
         EXPECT_EQ(store.GetInt("fresh"), 1);
         EXPECT_EQ(logs.Errors(), 1);
+    }
+}
+
+// What SQLite would misread or block on: kept aside like any unreadable store, with the reason.
+TEST_F(StoreFile, AnEmptyFileADirectoryOrAFifoIsMovedAsideAndAFreshStoreWorks) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& db);
+        const char* reason;
+        bool (*is)(const std::filesystem::path& p);
+    };
+    const Case cases[] = {
+        {"empty file", [](const std::string& db) { std::ofstream(db, std::ios::binary); }, "it is empty (0 bytes)",
+         [](const std::filesystem::path& p) { return std::filesystem::is_regular_file(p); }},
+        {"directory", [](const std::string& db) { std::filesystem::create_directory(db); },
+         "it is a directory, not a file",
+         [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+        {"FIFO", [](const std::string& db) { mkfifo(db.c_str(), 0600); }, "it is a FIFO, not a file",
+         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::string db = caseDir.File("store.db");
+        c.make(db);
+        LogCapture logs;
+        KeyValueStore store;
+        ASSERT_TRUE(store.Open(db));
+        EXPECT_TRUE(logs.Has(LogLevel::Error, db + " cannot be read (" + c.reason + "); moved it to"));
+        std::vector<std::string> aside = caseDir.Names(".corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(c.is(caseDir.Path() / aside[0])) << "kept as it was";
+        store.SetInt("fresh", 1);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(store.SaveFailure(), "");
     }
 }
 

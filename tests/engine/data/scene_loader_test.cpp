@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/world/api.h"
 #include "engine/core/layers.h"
 #include "engine/core/registry.h"
 #include "engine/data/scene_manager.h"
+#include "engine/data/temp_dir.h"
 #include "engine/util/log.h"
 #include "support/world_fixture.h"
 
@@ -189,4 +191,25 @@ TEST_F(SceneLoading, BadDataIsLoggedPerErrorKindAndTheRestLoads) {
     Load("Fixture_BadJson");
     EXPECT_EQ(logs.Count(LogLevel::Error, "scenes/Fixture_BadJson.json: not valid JSON"), 1);
     EXPECT_EQ(world->graph().ObjectCount(), 0u);
+}
+
+TEST(SceneFiles, ADirectoryOrAFifoWhereADataFileBelongsIsSaidAndRefusedWithoutBlocking) {
+    TempDir data;
+    std::filesystem::create_directories(data.Path() / "scenes");
+    std::filesystem::create_directories(data.Path() / "templates");
+    data.Write("scenes/index.json", R"({"scenes": ["Folder", "Pipe"]})");
+    std::filesystem::create_directory(data.Path() / "scenes/Folder.json");
+    data.Write("scenes/Pipe.json", R"({"objects": [{"$template": "pipe"}]})");
+    ASSERT_EQ(mkfifo(data.File("templates/pipe.json").c_str(), 0600), 0);
+    LogCapture logs;
+    World world(WorldConfig{data.Path().string(), ""});
+    world.scenes().LoadScene("Folder");
+    world.scenes().ApplyPendingSwitch();
+    EXPECT_EQ(logs.Count(LogLevel::Error, "scenes/Folder.json is a directory, not a file"), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "scene file scenes/Folder.json is missing or broken"), 1);
+    world.scenes().LoadScene("Pipe");
+    world.scenes().ApplyPendingSwitch();
+    EXPECT_EQ(logs.Count(LogLevel::Error, "templates/pipe.json is a FIFO, not a file"), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "unknown template \"pipe\""), 1);
+    EXPECT_EQ(world.graph().ObjectCount(), 0u);
 }

@@ -36,6 +36,13 @@ TEST_F(TextFolder, LoadsCsvBeforeTxtWithTheBytesUnchanged) {
     EXPECT_TRUE(logs.Lines().empty());
 }
 
+TEST_F(TextFolder, AResourceThatIsNoFileIsNulloptWithAWarningSayingWhat) {
+    std::filesystem::create_directory(dir.Path() / "text" / "odd.csv");
+    LogCapture logs;
+    EXPECT_FALSE(resources.Load("odd").has_value());
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "odd.csv is a directory, not a file"), 1);
+}
+
 TEST_F(TextFolder, MissingResourceIsNulloptWithAWarning) {
     LogCapture logs;
     EXPECT_FALSE(resources.Load("nothing").has_value());

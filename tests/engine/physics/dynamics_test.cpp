@@ -105,6 +105,19 @@ TEST_F(Dynamics, ForceModesChangeVelocityAsDocumented) {
     EXPECT_EQ(kinematic.velocity(), Vec3::Zero()) << "kinematic bodies ignore forces";
 }
 
+TEST_F(Dynamics, RunawayForcesStopAtTheSpeedLimitAndEverythingStaysFinite) {
+    Rigidbody& b = Floating(0.001f);
+    b.AddForce({3e38f, -3e38f, 0}, ForceMode::VelocityChange);
+    b.AddTorque({0, 3e38f, 0}, ForceMode::VelocityChange);
+    b.maxAngularVelocity = 1e30f;
+    Step(30, 0.02);
+    EXPECT_EQ(b.velocity(), Vec3(Rigidbody::kMaxSpeed, -Rigidbody::kMaxSpeed, 0));
+    EXPECT_LE(std::fabs(b.angularVelocity().y), Rigidbody::kMaxAngularSpeed);
+    const Vec3 p = At(&b.object());
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.x, 30 * 0.02f * Rigidbody::kMaxSpeed, 1) << "it moved at the limit, not at infinity";
+}
+
 TEST_F(Dynamics, DragSlowsLinearAndAngularMotion) {
     Rigidbody& b = Floating();
     b.drag = 1;

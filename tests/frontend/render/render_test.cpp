@@ -9,6 +9,7 @@
 
 #include "engine/world/api.h"
 #include "engine/core/layers.h"
+#include "engine/data/key_value_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
@@ -17,6 +18,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/util/log.h"
+#include "support/fault_vfs.h"
 #include "support/frontend_fixture.h"
 #include "support/png_size.h"
 
@@ -308,6 +311,46 @@ TEST_F(RenderTest, PausedFrameIsDimmedUnderANotice) {
     for (int y = 430; y < 560; ++y)
         for (int x = 100; x < 440; ++x) white += White(At(image, {static_cast<float>(x), static_cast<float>(y)}));
     EXPECT_GT(white, 300) << "the notice's text across the middle";
+}
+
+TEST_F(RenderTest, WhileSavingFailsABannerAcrossTheTopSaysSo) {
+    auto redStrip = [](const frontend::RgbaImage& image) {
+        int red = 0;
+        for (int x = 5; x < 535; x += 10) {
+            const Pixel p = At(image, {static_cast<float>(x), 958});
+            red += p.r > 100 && p.g < 60 && p.b < 60;
+        }
+        return red;
+    };
+    auto whiteText = [](const frontend::RgbaImage& image) {
+        int white = 0;
+        for (int y = 900; y < 960; ++y)
+            for (int x = 100; x < 440; ++x) white += White(At(image, {static_cast<float>(x), static_cast<float>(y)}));
+        return white;
+    };
+    EXPECT_EQ(redStrip(fe->Capture()), 0) << "no banner while saving works";
+
+    const auto dir = std::filesystem::temp_directory_path() / "ip-render-save-banner";
+    std::filesystem::remove_all(dir);
+    test::FaultVfs vfs;
+    ASSERT_TRUE(world->store().Open((dir / "store.db").string()));
+    vfs.writeError = SQLITE_FULL;
+    engine::LogCapture quiet;
+    world->store().SetInt("cash", 5);
+    Frames(1);
+    ASSERT_EQ(world->store().SaveFailure(), "disk full");
+    const frontend::RgbaImage full = fe->Capture();
+    EXPECT_GT(redStrip(full), 45) << "a red strip across the top";
+    EXPECT_GT(whiteText(full), 200) << "\"Cannot save: disk full\" on it";
+    const Pixel below = At(full, {270, 700});
+    EXPECT_FALSE(below.r > 100 && below.g < 60 && below.b < 60) << "the game stays visible below";
+
+    vfs.writeError = SQLITE_OK;
+    Frames(1);
+    EXPECT_EQ(world->store().SaveFailure(), "");
+    EXPECT_EQ(redStrip(fe->Capture()), 0) << "gone once saving works again";
+    world->store().Close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderTest, ScreenshotsArePngFilesOfTheWindowSize) {

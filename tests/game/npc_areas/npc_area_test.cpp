@@ -98,11 +98,22 @@ TEST_F(NpcAreaOnIsland, WithoutAFreePointTheGroupIsSmallerAndTheSpawnedOnesStill
             engine::CreateObject("Crate", &*area->spawnPointParent->object().children()[i]);
         area->Init();
         EXPECT_EQ(area->activeNpcs.size(), c.expected);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no free spawn point"), int(5 - c.expected));
+        const std::string shortfall = "smaller by " + std::to_string(5 - c.expected) + " of 5";
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, shortfall), c.expected < 5 ? 1 : 0) << "one line";
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no free spawn point"), c.expected < 5 ? 1 : 0);
         for (NPC* npc : Members(*area)) EXPECT_TRUE(npc->isMoving);
         engine::Destroy(&area->object());
         Run(0.1);
     }
+
+    // A count far beyond any scene's points stops at the last point, at once, with one line.
+    log.Clear();
+    std::vector<engine::Vec3> three(kFivePoints.begin(), kFivePoints.begin() + 3);
+    NpcArea* area = BuildArea(kClearGround, three, {Data(1, 2000000000), Data(2, 3)});
+    area->Init();
+    EXPECT_EQ(area->activeNpcs.size(), 3u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "smaller by 2000000000 of 2000000003"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(NpcAreaOnIsland, TheFirstIslandSpawnsItsGroupsAndPlacedNpcsAndTheGroupsStrollOnTheNavigationMesh) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -52,6 +53,19 @@ TEST_F(DataManagerFiles, RecordsGoToFilesUnderTheSaveFolder) {
     DataManager::DeleteFile("progress", "a.json");
     EXPECT_FALSE(DataManager::DataExists("progress", "a.json"));
     EXPECT_FALSE(DataManager::ReadJsonToString("progress", "a.json").has_value());
+}
+
+TEST_F(DataManagerFiles, AFileThatIsNoFileReadsAsNoRecordWithAnErrorLine) {
+    std::filesystem::create_directories(DataManager::GetFullPath("progress") / "a.json");
+    engine::LogCapture log;
+    EXPECT_FALSE(DataManager::LoadDataFromDisk<AreaProgress>("progress", "a.json").has_value());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "a.json is a directory, not a file"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(DataManager::GetFullPath("progress") / "a.json")) << "left as it is";
+
+    // Writing where a FIFO is would wait for a reader forever: refused at once.
+    ASSERT_EQ(mkfifo((DataManager::GetFullPath("progress") / "b.json").c_str(), 0600), 0);
+    DataManager::SaveDataToDisk(AreaProgress{"Area1", "crimeRate", 40, 10, 100, false}, "progress", "b.json");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "b.json is a FIFO, not a file; it is not written"), 1);
 }
 
 TEST_F(DataManagerFiles, FolderListingsAreOldestFirstAndJsonOnlyWhenAsked) {

@@ -56,6 +56,8 @@ public:
         Start();
     }
     app::Runner& runner() { return *runner_; }
+    /// The save folder, kept across restarts.
+    const std::filesystem::path& saveDir() const { return saves_.Path(); }
 
 private:
     void Start() {

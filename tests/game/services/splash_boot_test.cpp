@@ -2,6 +2,7 @@
 // loading bar, the stored scene; consent on the first launch only; one Init and one login per process; the
 // 10 s way out when the back end fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -13,6 +14,8 @@
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
 #include "src/save/backend_login_manager.h"
+#include "src/services/analytics.h"
+#include "src/services/backend.h"
 
 using servicestest::Boot;
 using servicestest::BootToGame;
@@ -54,6 +57,38 @@ TEST(SplashBoot, AFreshBootReachesTheStoredSceneAfterTheLoadingBarStepsWhateverT
     gametest::Session session;
     session.Do(R"({"cmd":"store_set","key":"SCENE_TO_LOAD_AFTER_SPLASH_SCREEN","value":"HcGame_Port"})");
     EXPECT_EQ(BootToGame(session).scene, "HcGame_Port") << "the stored scene";
+}
+
+// The save folder is the player's: whatever sits where the game keeps its identity files, the boot says what
+// is wrong and goes on to the game, leaving the odd entry as it is.
+TEST(SplashBoot, ADirectoryOrAFifoWhereTheIdentityFilesBelongIsSaidAndTheGameStillStarts) {
+    struct Case {
+        const char* file;
+        bool fifo;
+        const char* error;
+    };
+    const Case cases[] = {
+        {ZEB::kDeviceIdFile, false, "device-id is a directory, not a file; this session uses a new device id"},
+        {ZEB::kDeviceIdFile, true, "device-id is a FIFO, not a file; this session uses a new device id"},
+        {ZEB::LocalBackend::kAccountsFile, false, "backend-accounts.json is a directory, not a file"},
+        {ZEB::LocalBackend::kAccountsFile, true, "backend-accounts.json is a FIFO, not a file"},
+        // Written, not read: a FIFO there would hold the first event until something read it.
+        {ZEB::EventJournal::kFile, true, "analytics.jsonl is a FIFO, not a file; events are kept in memory only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.fifo ? " as a FIFO" : " as a directory"));
+        engine::LogCapture log;
+        gametest::Session session;
+        const std::filesystem::path odd = session.saveDir() / c.file;
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(odd);
+        Boot boot = BootToGame(session);
+        EXPECT_EQ(boot.scene, "HcGame_LVL1") << "the game starts anyway";
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, c.error), 1);
+        EXPECT_EQ(c.fifo ? std::filesystem::is_fifo(odd) : std::filesystem::is_directory(odd), true) << "left as it is";
+    }
 }
 
 TEST(SplashBoot, ASecondLoadOfTheSplashInOneProcessReachesTheGameAgain) {

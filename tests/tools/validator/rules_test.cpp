@@ -3,10 +3,12 @@
 // gives every rule something to look at, reports nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "engine/util/log.h"
 #include "tools/content/rules.h"
 
 namespace {
@@ -32,6 +34,21 @@ const Case kCases[] = {
       R"(load-log: scenes/V_Broken.json: error: object "/Slider": field "maxValue": expected a number, got text)",
       R"(load-log: scenes/V_Broken.json: error: unknown template "no_such_template")",
       R"(load-log: scenes/V_Broken.json: error: object "/Slider": field "fillImage": dangling reference "/Nowhere")"}},
+    // Content limits: each number outside its field's range, wherever it is written (a template, an included
+    // table, the configuration), is refused with the file and the field's path.
+    {"limits",
+     {R"(load-log: config/physics.json: error: field "gravity": expected a value from -1000 to 1000, got -10000)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "respawnTime": expected a value from 0 to 86400, got -1)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "spawnDataNpc[0].npcCount": expected a value from 0 to 100, got 2000000000)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "spawnDataNpc[1].npcLevel": expected a value from 1 to 1000, got 1e+308)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "spawnDataNpc[1].npcCount": expected a value from 0 to 100, got -1)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "npcLevels[0].npcHealthAtThisLevel": expected a value from 1 to 1000000, got 0)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "npcLevels[0].xpToGiveOnKilled": expected a value from 0 to 1000000, got -8)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "levelData[0].maxExp": expected a value from 1 to 1000000000, got 0)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "levelData[0].playerBaseHpAtThisLevel": expected a value from 1 to 1000000, got 1e+39)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "levelData[1].coinsReward": expected a value from 0 to 1000000000, got -15)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "poiItems[0].items[0].upgradeLevels[1].cost": expected a value from 0 to 1000000000, got -5)",
+      R"(load-log: templates/limits.json: error: object "/Limits": field "globalTimescale": expected a value from 0 to 100, got 1e+308)"}},
     {"scene_index",
      {R"(scene-index: scenes/index.json: entry 3 is not a scene name)",
       R"(scene-index: scenes/index.json: lists "V_Missing", but scenes/V_Missing.json does not exist)",
@@ -129,6 +146,28 @@ TEST(ContentRules, EachBrokenFixtureReportsExactlyItsFaults) {
         SCOPED_TRACE(c.fixture);
         EXPECT_EQ(Lines(c.fixture), c.expected);
     }
+}
+
+TEST(ContentRules, AFloodOfLogLinesIsCountedNotKept) {
+    // Far more lines than a capture keeps: the validator lists what it kept and counts the rest.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ip-validator-flood";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/index.json") << R"({"scenes": ["V_Flood"]})";
+    std::string components;
+    const size_t lines = engine::log::kMaxCaptureLines + 2000;
+    for (size_t i = 0; i < lines; ++i) components += std::string(i ? "," : "") + R"({"type": "Nope"})";
+    std::ofstream(dir / "scenes/V_Flood.json") << R"({"name": "V_Flood", "objects": [{"name": "O", "components": [)"
+                                               << components << "]}]}";
+    const std::vector<validator::Problem> problems = validator::Validate(dir.string());
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].Line(), R"(load-log: scenes/V_Flood.json: error: object "/O": unknown component type "Nope")");
+    // The load's own lines ("Scene loaded") come after the flood and are counted with it.
+    const std::string counted = problems[1].message.substr(4, problems[1].message.find(' ', 4) - 4);
+    EXPECT_EQ(problems[1].Line(), "load-log: scenes/V_Flood.json: and " + counted + " more log lines, not listed");
+    EXPECT_GE(std::stoul(counted), lines - engine::log::kMaxCaptureLines);
+    EXPECT_LE(std::stoul(counted), lines - engine::log::kMaxCaptureLines + 5);
 }
 
 TEST(ContentRules, TheCleanFixtureHasNoProblem) { EXPECT_EQ(Lines("clean"), std::vector<std::string>{}); }
