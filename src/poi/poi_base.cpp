@@ -111,11 +111,12 @@ int PoiBase::LoadDeposit() const {
 
 // ---- the canvas, every frame
 
-float CashDisplayMultiplier() {
+float DisplayMultiplier(CarryableType type) {
     const SceneContext* scene = SceneContext::Instance();
-    const PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
-    const PlayerCarryMultiple* carry = player ? player->playerCarryMultiple.get() : nullptr;
-    return carry && !carry->carryingSettings.empty() ? carry->carryingSettings.front().currencyDisplayMultiplier : 1.0f;
+    PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
+    PlayerCarryMultiple* carry = player ? player->playerCarryMultiple.get() : nullptr;
+    const CarryingItemsSettings* setting = carry ? carry->Settings(type) : nullptr;
+    return setting ? setting->currencyDisplayMultiplier : 1.0f;
 }
 
 void PoiBase::OnUpdate() {
@@ -124,7 +125,7 @@ void PoiBase::OnUpdate() {
     PoiCanvas* canvas = poiCanvas.get();
     if (!canvas) return;
     if (isUnlockableByCash && canvas->floorText) {
-        const float m = CashDisplayMultiplier();
+        const float m = DisplayMultiplier(CarryableType::Cash);
         canvas->floorText->text = engine::ShortestFloat(m * static_cast<float>(depositToUnlock) -
                                                         m * static_cast<float>(currentDeposit));
     }
@@ -199,10 +200,14 @@ void PoiBase::OnTriggerStay(engine::Collider& other) {
     Deposit(*player);
 }
 
-void PoiBase::Deposit(PlayerControllerBase& player) {
-    if (OwnedAmount(CarryableType::Cash) < 1) return;
+void PoiBase::AddToDeposit() {
     currentDeposit += 1;
     engine::Store().SetInt(DepositKey(), currentDeposit);
+}
+
+void PoiBase::Deposit(PlayerControllerBase& player) {
+    if (OwnedAmount(CarryableType::Cash) < 1) return;
+    AddToDeposit();
     if (currentDeposit >= depositToUnlock) {
         UnlockPoi(false);
         GameEvents::Get().poiUnlockedByDeposits.Invoke(*this);
@@ -325,14 +330,6 @@ bool ShowFirstPoiOfType(const SceneContext& scene, PoiType type, bool state) {
 }
 
 // ---- the kinds the game manager reads
-
-void TransitionPoi::Reflect(engine::ClassBuilder<TransitionPoi>& c) {
-    c.Base<PoiBase>()
-        .Field("placePlayerAtTransitionDoneTransform", &TransitionPoi::placePlayerAtTransitionDoneTransform)
-        .Field("placePlayerHereForTheFirstLoadOfScene", &TransitionPoi::placePlayerHereForTheFirstLoadOfScene)
-        .Field("linkedArea", &TransitionPoi::linkedArea);
-}
-ENGINE_REGISTER(TransitionPoi, "TransitionPoi");
 
 void ChestPoi::Reflect(engine::ClassBuilder<ChestPoi>& c) { c.Base<PoiBase>(); }
 ENGINE_REGISTER(ChestPoi, "ChestPoi");

@@ -1,5 +1,5 @@
 // AreaProgress: one progress record of an area (the crime rate), saved under
-// "<progressKey>_<areaId>_<taskId>".
+// "<progressKey>_<areaId>_<taskId>". The area is cleared for leaving by boat at a progress of 100.
 #pragma once
 
 #include <string>
@@ -13,6 +13,10 @@ struct AreaProgress {
     float startingProgress = 10;
     float maxProgress = 100;
     bool isCompleted = false;
+
+    static constexpr float kClearedForTransition = 100;
+    /// The progress has reached 100: the harbour may open (it also asks for isCompleted).
+    bool IsClearedForTransition() const { return currentProgress >= kClearedForTransition; }
 
     static void Reflect(engine::RecordBuilder<AreaProgress>& r);
 };

@@ -8,7 +8,7 @@
 #include "engine/util/format.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/player/player_controller_base.h"
-#include "src/poi/poi_base.h"
+#include "src/poi/transition_poi.h"
 #include "src/ui/canvas_manager.h"
 #include "tools/content/checks.h"
 

@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/util/log.h"
 #include "game/game_start_support.h"
-#include "src/poi/poi_base.h"
+#include "src/poi/transition_poi.h"
 
 using gametest::WorldWithScene;
 
