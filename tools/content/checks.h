@@ -23,6 +23,7 @@ void SharedTables(const RuleInput& in, Report& out);
 void ViewList(const RuleInput& in, Report& out);
 void HarbourFirst(const RuleInput& in, Report& out);
 void ArrivalsOutsideTriggers(const RuleInput& in, Report& out);
+void TransitionScenes(const RuleInput& in, Report& out);
 
 // NPC areas and what they spawn (checks_npcs.cpp)
 void NpcLevelsAndLooks(const RuleInput& in, Report& out);
@@ -33,5 +34,6 @@ void PoiIds(const RuleInput& in, Report& out);
 void PoiParts(const RuleInput& in, Report& out);
 void ShopPois(const RuleInput& in, Report& out);
 void ShopCatalogue(const RuleInput& in, Report& out);
+void Lighthouses(const RuleInput& in, Report& out);
 
 }  // namespace validator::checks

@@ -136,4 +136,21 @@ void ArrivalsOutsideTriggers(const RuleInput& in, Report& out) {
     }
 }
 
+void TransitionScenes(const RuleInput& in, Report& out) {
+    const Unit& unit = in.unit;
+    for (const TransitionPoi* poi : unit.Components<TransitionPoi>()) {
+        const GameTask& task = poi->templateGameTaskForPoi;
+        const bool travelsOnCompletion = task.type == GameTaskType::OnEnterTrigger &&
+                                         task.callbackMethodOnCompletion == "OnCompleteTask" &&
+                                         task.callbackObjectOnCompletion.get() == &poi->object();
+        const char* how = travelsOnCompletion     ? "its completed task travels"
+                          : poi->minigameButton   ? "its minigame button travels"
+                          : poi->nextRegionButton ? "its next-region button travels"
+                                                  : nullptr;
+        if (how && poi->sceneToLoadForNextRegion.empty())
+            out.Add(unit.file(), unit.PathOf(poi->object()), "TransitionPoi.sceneToLoadForNextRegion",
+                    std::string("is empty, but ") + how + ": the load is refused and the player stays");
+    }
+}
+
 }  // namespace validator::checks
