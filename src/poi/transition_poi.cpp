@@ -66,6 +66,7 @@ void SelectionHaptic() {
 
 void TransitionPoi::OnStart() {
     PoiBase::OnStart();
+    records_ = PersistentDataManager::Instance();
     if (closeButton) closeButton->ReplaceListeners(this, [this] { OnCloseButton(); });
     if (nextRegionButton) nextRegionButton->ReplaceListeners(this, [this] { OnNextRegionButtonClicked(); });
     PlayerProfile* profile = PlayerProfile::Instance();
@@ -75,7 +76,7 @@ void TransitionPoi::OnStart() {
 }
 
 bool TransitionPoi::IsAreaCleared() const {
-    PersistentDataManager* records = PersistentDataManager::Instance();
+    PersistentDataManager* records = records_.get();
     const AreaProgress* crimeRate = records ? records->GetProgressForArea(engine::EnumName(ActiveArea())) : nullptr;
     return crimeRate && crimeRate->IsClearedForTransition() && crimeRate->isCompleted;
 }

@@ -6,7 +6,7 @@
 // the transition timeline when there is one (its end is expected to call OnTransitionCompleted).
 //
 // The harbour opens for a cleared island: every second it reads the crime-rate record of the scene's area
-// (PersistentDataManager); once the record is complete with a progress of at least 100 it unlocks, once per
+// (the scene's PersistentDataManager, found at start-up; a scene without one has nothing to clear); once the record is complete with a progress of at least 100 it unlocks, once per
 // scene load. Then the area's reward, if the officer's items hold one not claimed yet, is announced 2 s later
 // (PlayerItems); the opening is announced (GameEvents::areaCleared: the NPC manager removes the criminals);
 // and during the tutorial (reached by registered name, quiet while it is missing) the guiding arrow points
@@ -25,6 +25,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "src/poi/poi_base.h"
+
+class PersistentDataManager;
 
 class IslandCanvas : public engine::Component {
 public:
@@ -71,6 +73,8 @@ private:
     bool IsAreaCleared() const;
     void GuidePlayerHere();
     void Travel();
+
+    engine::Ref<PersistentDataManager> records_;  ///< the scene's area records, found at start-up (none at sea)
 };
 
 class TransitionAnim : public engine::Component {
