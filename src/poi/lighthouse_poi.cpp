@@ -99,12 +99,9 @@ void LighthousePoi::OnTriggerEnter(engine::Collider& other) {
 }
 
 void LighthousePoi::OnTriggerStay(engine::Collider& other) {
-    PlayerControllerBase* player = PlayerOn(other);
-    if (!player) return;
-    isPlayerInside = true;
+    PlayerControllerBase* player = CountStay(other);
+    if (!player || !DepositsDue()) return;
     const float dt = engine::Time::DeltaTime();
-    timeSinceEnteredPoi += dt;
-    if (!isLocked || !(timeSinceEnteredPoi > timeToStartDeductingCash)) return;
     elapsed += dt;
     PoiCanvas* canvas = poiCanvas.get();
     if (OwnedAmount(CarryableType::Skulls) >= 1 && canvas && canvas->fillingImage)

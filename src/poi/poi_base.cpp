@@ -87,8 +87,7 @@ void PoiBase::OnStart() {
 }
 
 std::string PoiBase::DepositKey() const {
-    const SceneContext* scene = SceneContext::Instance();
-    return kDepositKeyPrefix + uniquePoiId + "_" + engine::EnumName(scene ? scene->activeArea : Area::Area1);
+    return kDepositKeyPrefix + uniquePoiId + "_" + engine::EnumName(SceneContext::CurrentArea());
 }
 
 int PoiBase::LoadDeposit() const {
@@ -187,14 +186,18 @@ void PoiBase::OnTriggerExit(engine::Collider& other) {
     if (PoiCanvas* canvas = poiCanvas.get(); canvas && canvas->fillingImage) canvas->fillingImage->SetFillAmount(0);
 }
 
-void PoiBase::OnTriggerStay(engine::Collider& other) {
+PlayerControllerBase* PoiBase::CountStay(const engine::Collider& other) {
     PlayerControllerBase* player = PlayerOn(other);
-    if (!player) return;
+    if (!player) return nullptr;
     isPlayerInside = true;
-    const float dt = engine::Time::DeltaTime();
-    timeSinceEnteredPoi += dt;
-    if (!isUnlockableByCash || !isLocked || !(timeSinceEnteredPoi > timeToStartDeductingCash)) return;
-    elapsed += dt;
+    timeSinceEnteredPoi += engine::Time::DeltaTime();
+    return player;
+}
+
+void PoiBase::OnTriggerStay(engine::Collider& other) {
+    PlayerControllerBase* player = CountStay(other);
+    if (!player || !isUnlockableByCash || !DepositsDue()) return;
+    elapsed += engine::Time::DeltaTime();
     if (elapsed < eachX) return;
     elapsed = eachX > 0 ? std::fmod(elapsed, eachX) : 0;
     Deposit(*player);

@@ -118,6 +118,11 @@ protected:
     void StartOwnTask(std::shared_ptr<GameTask> task);
     /// One more unit paid, saved under the deposit key.
     void AddToDeposit();
+    /// The stay step's start: the player controller on `other` is inside and its time there grows; null for
+    /// anything else.
+    PlayerControllerBase* CountStay(const engine::Collider& other);
+    /// Locked, with the player inside for longer than timeToStartDeductingCash.
+    bool DepositsDue() const { return isLocked && timeSinceEnteredPoi > timeToStartDeductingCash; }
 
 private:
     /// The saved deposit; a value that is no whole number of units, or a negative one, is logged and read as 0.

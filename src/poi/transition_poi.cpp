@@ -51,11 +51,6 @@ namespace {
 constexpr const char* kTutorial = "TutorialManager";
 constexpr const char* kGuide = "GuidingSystem";
 
-Area ActiveArea() {
-    const SceneContext* scene = SceneContext::Instance();
-    return scene ? scene->activeArea : Area::Area1;
-}
-
 void SelectionHaptic() {
     if (HapticsManager* haptics = HapticsManager::Instance()) haptics->SelectionVibrate();
 }
@@ -77,7 +72,8 @@ void TransitionPoi::OnStart() {
 
 bool TransitionPoi::IsAreaCleared() const {
     PersistentDataManager* records = records_.get();
-    const AreaProgress* crimeRate = records ? records->GetProgressForArea(engine::EnumName(ActiveArea())) : nullptr;
+    const std::string area = engine::EnumName(SceneContext::CurrentArea());
+    const AreaProgress* crimeRate = records ? records->GetProgressForArea(area) : nullptr;
     return crimeRate && crimeRate->IsClearedForTransition() && crimeRate->isCompleted;
 }
 
@@ -90,7 +86,7 @@ void TransitionPoi::UpdateEverySecond() {
 }
 
 void TransitionPoi::OnAreaUnlocked() {
-    const Area area = ActiveArea();
+    const Area area = SceneContext::CurrentArea();
     const SceneContext* scene = SceneContext::Instance();
     PlayerItems* items = scene && scene->pc ? scene->pc->playerItems.get() : nullptr;
     if (const AreaCompletedReward* reward = items ? items->UnclaimedRewardFor(area) : nullptr) {
@@ -108,7 +104,7 @@ void TransitionPoi::OnAreaUnlocked() {
 void TransitionPoi::GuidePlayerHere() {
     std::optional<engine::Value> tutorial = FieldOfInstanceIfRegistered(kTutorial, "isTutorial");
     if (!tutorial || !tutorial->AsBool()) return;
-    const Area area = ActiveArea();
+    const Area area = SceneContext::CurrentArea();
     if (area == Area::Area1) {
         std::optional<engine::Value> step = FieldOfInstanceIfRegistered(kTutorial, "activeTutorialStep");
         if (isShownTut || !step || step->AsInt() != static_cast<int>(TutorialStep::AfterBoughtUpgradeInShop)) return;

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr const char* kClaim = "/HUD/Views/RewardForAreaCompletedView/Panel/ClaimButton";
+
 /// A World over the real data on a save folder of its own, so a second scene load or World is a restart.
 class Transitions : public ::testing::Test {
 protected:
@@ -39,6 +41,13 @@ protected:
     void Load(const std::string& scene, double seconds = 0.5) {
         world->scenes().LoadScene(scene);
         Run(seconds);
+    }
+    /// The island's scene with its record complete, its reward claimed.
+    void OpenClearedIsland(const std::string& area, const std::string& scene) {
+        StoreCrimeRate(area, 100, true);
+        Load(scene, 3);
+        ASSERT_TRUE(Click(kClaim));
+        Run(0.5);
     }
     void Run(double seconds) { playertest::Run(*world, seconds); }
     static TransitionPoi& Harbour() { return *gametest::At<TransitionPoi>("/Harbour"); }
@@ -58,8 +67,6 @@ protected:
     engine::LogCapture log;
     std::unique_ptr<engine::World> world;
 };
-
-constexpr const char* kClaim = "/HUD/Views/RewardForAreaCompletedView/Panel/ClaimButton";
 
 }  // namespace
 
@@ -122,10 +129,7 @@ TEST_F(Transitions, AClearedIslandsHarbourOpensOncePerLoadRemovesTheCriminalsAnd
 }
 
 TEST_F(Transitions, StandingInTheOpenHarbourSailsToThisIslandsDockAndStoresTheSceneLeft) {
-    StoreCrimeRate("Area2", 100, true);
-    Load("HcGame_LVL2", 3);
-    ASSERT_TRUE(Click(kClaim));
-    Run(0.5);
+    OpenClearedIsland("Area2", "HcGame_LVL2");
     StandOn(Harbour());
     Run(2.8);
     EXPECT_EQ(Scene(), "HcGame_LVL2") << "the task takes 3 s";
@@ -139,10 +143,7 @@ TEST_F(Transitions, StandingInTheOpenHarbourSailsToThisIslandsDockAndStoresTheSc
 }
 
 TEST_F(Transitions, ATransitionToASceneNotInTheIndexIsRefusedWithALogLineAndThePlayerStays) {
-    StoreCrimeRate("Area1", 100, true);
-    Load("HcGame_LVL1", 3);
-    ASSERT_TRUE(Click(kClaim));
-    Run(0.5);
+    OpenClearedIsland("Area1", "HcGame_LVL1");
     TransitionPoi& harbour = Harbour();
     harbour.sceneToLoadForNextRegion = "HcGame_Atlantis";
     bool laterCall = false;
