@@ -51,6 +51,7 @@ const Rule kRules[] = {
     {{"gun"}, IconShape::Circle, kSlate, "\u2295", kWhite},
     {{"cannon"}, IconShape::Circle, kNavy, "\u2693", kWhite},
     {{"ship"}, IconShape::Circle, kNavy, "\u2693", kWhite},
+    {{"lighthouse"}, IconShape::Circle, kRed, "\u2600", kWhite},
     {{"video"}, IconShape::RoundedSquare, kPurple, "\u25B6", kWhite},
     {{"rv"}, IconShape::RoundedSquare, kPurple, "\u25B6", kWhite},
     {{"ad"}, IconShape::RoundedSquare, kPurple, "\u25B6", kWhite},

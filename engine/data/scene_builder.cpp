@@ -22,7 +22,7 @@ void SceneBuilder::BuildObjects(const Value& objects, const std::string& file) {
 }
 
 void SceneBuilder::Defer(const Value& desc, SceneObject* owner, RefAssign assign, std::string where) {
-    fixups_.push_back({desc, owner, std::move(assign), std::move(where)});
+    fixups_.push_back({desc, owner, std::move(assign), std::move(where), readingComponent_, readingField_});
 }
 
 ReadContext SceneBuilder::Context(SceneObject& o, const std::string& file) {
@@ -98,7 +98,15 @@ void SceneBuilder::ComponentEntry(const ObjectLayer& layer, const Value& compone
             continue;
         }
         ctx.field = key;
+        // A placement writes the field anew: references read into its old value (a list the new value
+        // replaces) must not be resolved into storage that is gone.
+        if (layer.placement)
+            std::erase_if(fixups_, [&](const Fixup& x) { return x.component == c && x.field == f; });
+        readingComponent_ = c;
+        readingField_ = f;
         f->read(f->declaringClass->Cast(c), value, ctx);
+        readingComponent_ = nullptr;
+        readingField_ = nullptr;
     }
 }
 

@@ -20,6 +20,9 @@
 
 namespace engine {
 
+class Component;
+struct FieldInfo;
+
 class SceneGraph;
 
 class SceneBuilder : ReferenceResolver, SceneVisitor {
@@ -42,6 +45,8 @@ private:
         SceneObject* owner;
         RefAssign assign;
         std::string where;
+        const Component* component = nullptr;  // whose field the reference was read into, while building
+        const FieldInfo* field = nullptr;
     };
 
     void Defer(const Value& desc, SceneObject* owner, RefAssign assign, std::string where) override;
@@ -66,6 +71,8 @@ private:
     SceneObject* built_ = nullptr;       // the last root left
     std::vector<SceneObject*> roots_;
     std::vector<Fixup> fixups_;
+    const Component* readingComponent_ = nullptr;  // the field being read, while a component entry is read
+    const FieldInfo* readingField_ = nullptr;
     const SceneObject* cloneSource_ = nullptr;  // set while cloning
     SceneObject* cloneCopy_ = nullptr;
 };

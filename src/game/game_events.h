@@ -52,6 +52,9 @@ struct GameEvents {
     // ---- points of interest and the shop
     /// The last deposit bought a POI (its start-up unlock of an earlier purchase is not announced).
     engine::Event<PoiBase&> poiUnlockedByDeposits;
+    /// The harbour found the crime-rate record of its island (`area`) cleared and opened, once per scene
+    /// load: the NPC manager lets no more idle criminals about and removes the listed ones.
+    engine::Event<Area> areaCleared;
     /// The jail took one badge for one cash unit.
     engine::Event<> badgeExchanged;
     /// A shop row raised the owned level of `item` to `bought`, saved; `paidCash` for a cash purchase, false

@@ -6,3 +6,8 @@ SceneContext* SceneContext::Instance() {
     static engine::Ref<SceneContext> cache;
     return engine::FindInstance(cache);
 }
+
+Area SceneContext::CurrentArea() {
+    const SceneContext* scene = Instance();
+    return scene ? scene->activeArea : Area::Area1;
+}

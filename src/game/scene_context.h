@@ -23,6 +23,8 @@ class PoiBase;
 class SceneContext : public engine::Component {
 public:
     static SceneContext* Instance();
+    /// The area of the game scene running; Area1 outside one.
+    static Area CurrentArea();
 
     Area activeArea = Area::Area1;  ///< the area this scene represents; set in the scene
     engine::Ref<PlayerController> pc;

@@ -13,6 +13,7 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/util/log.h"
 #include "src/game/game_events.h"
+#include "src/game/scene_loading.h"
 #include "src/game/time_manager.h"
 #include "src/missions/mission_manager.h"
 #include "src/npc/npc_area.h"
@@ -26,6 +27,7 @@
 #include "src/player/player_damage.h"
 #include "src/player/player_health.h"
 #include "src/poi/poi_base.h"
+#include "src/poi/transition_poi.h"
 #include "src/save/player_profile.h"
 #include "src/services/services_manager.h"
 #include "src/ui/canvas_manager.h"
@@ -289,7 +291,4 @@ void ZEBGameManager::TogglePois(bool state) {
 
 void ZEBGameManager::TogglePoi(PoiType type, bool state) { ShowFirstPoiOfType(*this, type, state); }
 
-void ZEBGameManager::LoadSceneCleanly(const std::string& sceneName) {
-    engine::tween::KillAll();
-    engine::Scenes().LoadScene(sceneName);
-}
+void ZEBGameManager::LoadSceneCleanly(const std::string& sceneName) { ::LoadSceneCleanly(sceneName); }

@@ -58,7 +58,8 @@ public:
     void TogglePois(bool state);
     /// Shows or hides the first POI of that kind; nothing when the scene has none.
     void TogglePoi(PoiType type, bool state);
-    /// Kills every tween (none completes) and loads the scene in place of this one.
+    /// Kills every tween (none completes) and loads the scene in place of this one (scene_loading.h: an
+    /// unknown name is refused and logged).
     void LoadSceneCleanly(const std::string& sceneName);
     const std::vector<engine::Ref<ChestRVPoi>>& GetRvPois() const { return chestPois; }
     static bool FastApproximately(float a, float b, float threshold);

@@ -9,6 +9,7 @@
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
+#include "src/game/game_events.h"
 #include "src/game/scene_context.h"
 #include "src/npc/npc.h"
 #include "src/npc/npc_area.h"
@@ -42,6 +43,13 @@ ENGINE_REGISTER(NPCManager, "NPCManager");
 NPCManager* NPCManager::Instance() {
     static engine::Ref<NPCManager> cache;
     return engine::FindInstance(cache);
+}
+
+void NPCManager::OnCreate() {
+    GameEvents::Get().areaCleared.Subscribe(this, [this](Area) {
+        maxNonAggressiveNPCActive = 0;
+        RemoveAllCriminalNPCs();
+    });
 }
 
 void NPCManager::Init() {

@@ -3,7 +3,9 @@
 // one after a delay, or all of activeNPCs at once) and counts every removal request, and spawns the two kinds
 // of ally that rewarded videos grant, at most one per 3 s.
 //
-// activeNPCs holds only what the scene lists there (placed NPCs); no spawn adds to it.
+// activeNPCs holds only what the scene lists there (placed NPCs); no spawn adds to it. When the harbour opens
+// for a cleared island (GameEvents::areaCleared) the cap of idle criminals drops to 0 and the listed criminals
+// are removed.
 #pragma once
 
 #include <vector>
@@ -38,6 +40,7 @@ public:
     std::vector<NPCLevel> npcLevels;  ///< the level table (shared by every scene)
     bool spawnCooldown = false;       ///< set for 3 s after an ally spawn
 
+    void OnCreate() override;
     /// Finds every area and initialises each, in the order found (game start).
     void Init();
     /// One criminal of `data` under `spawnPoint`, belonging to `area`; null when the template has no NPC.

@@ -41,11 +41,6 @@ bool TutorialFlag(const char* field) {
     return v && v->AsBool();
 }
 
-Area ActiveArea() {
-    const SceneContext* scene = SceneContext::Instance();
-    return scene ? scene->activeArea : Area::Area1;
-}
-
 void MakeTransparent(engine::Image* image) {
     if (image) image->color.a = 0;
 }
@@ -125,14 +120,15 @@ void ExchangePoi::Exchange(PlayerControllerBase& officer) {
 }
 
 void ExchangePoi::FlyOff(int) {
-    if (ActiveArea() != Area::Area2 || !FieldOfInstanceIfRegistered(kTutorial, "needsToReduceCR")) return;
+    if (SceneContext::CurrentArea() != Area::Area2) return;
+    if (!FieldOfInstanceIfRegistered(kTutorial, "needsToReduceCR")) return;
     if (TutorialFlag("needsToReduceCR")) return;
     SetFieldOfInstanceIfRegistered(kTutorial, "needsToReduceCR", engine::Value(true));
     CallOnInstanceIfRegistered(kTutorial, "AfterBringingRewardToJail");
 }
 
 void ExchangePoi::SendToShopHint() {
-    if (ActiveArea() != Area::Area1 || !TutorialFlag("isTutorial")) return;
+    if (SceneContext::CurrentArea() != Area::Area1 || !TutorialFlag("isTutorial")) return;
     std::optional<engine::Value> step = FieldOfInstanceIfRegistered(kTutorial, "activeTutorialStep");
     if (!step || step->AsInt() == static_cast<int>(TutorialStep::AfterBoughtUpgradeInShop)) return;
     if (TutorialFlag("nowHeHasToGoToShopNotifShownOnce")) return;

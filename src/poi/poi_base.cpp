@@ -87,8 +87,7 @@ void PoiBase::OnStart() {
 }
 
 std::string PoiBase::DepositKey() const {
-    const SceneContext* scene = SceneContext::Instance();
-    return kDepositKeyPrefix + uniquePoiId + "_" + engine::EnumName(scene ? scene->activeArea : Area::Area1);
+    return kDepositKeyPrefix + uniquePoiId + "_" + engine::EnumName(SceneContext::CurrentArea());
 }
 
 int PoiBase::LoadDeposit() const {
@@ -111,11 +110,12 @@ int PoiBase::LoadDeposit() const {
 
 // ---- the canvas, every frame
 
-float CashDisplayMultiplier() {
+float DisplayMultiplier(CarryableType type) {
     const SceneContext* scene = SceneContext::Instance();
-    const PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
-    const PlayerCarryMultiple* carry = player ? player->playerCarryMultiple.get() : nullptr;
-    return carry && !carry->carryingSettings.empty() ? carry->carryingSettings.front().currencyDisplayMultiplier : 1.0f;
+    PlayerControllerBase* player = scene ? scene->pcBase.get() : nullptr;
+    PlayerCarryMultiple* carry = player ? player->playerCarryMultiple.get() : nullptr;
+    const CarryingItemsSettings* setting = carry ? carry->Settings(type) : nullptr;
+    return setting ? setting->currencyDisplayMultiplier : 1.0f;
 }
 
 void PoiBase::OnUpdate() {
@@ -124,7 +124,7 @@ void PoiBase::OnUpdate() {
     PoiCanvas* canvas = poiCanvas.get();
     if (!canvas) return;
     if (isUnlockableByCash && canvas->floorText) {
-        const float m = CashDisplayMultiplier();
+        const float m = DisplayMultiplier(CarryableType::Cash);
         canvas->floorText->text = engine::ShortestFloat(m * static_cast<float>(depositToUnlock) -
                                                         m * static_cast<float>(currentDeposit));
     }
@@ -186,23 +186,31 @@ void PoiBase::OnTriggerExit(engine::Collider& other) {
     if (PoiCanvas* canvas = poiCanvas.get(); canvas && canvas->fillingImage) canvas->fillingImage->SetFillAmount(0);
 }
 
-void PoiBase::OnTriggerStay(engine::Collider& other) {
+PlayerControllerBase* PoiBase::CountStay(const engine::Collider& other) {
     PlayerControllerBase* player = PlayerOn(other);
-    if (!player) return;
+    if (!player) return nullptr;
     isPlayerInside = true;
-    const float dt = engine::Time::DeltaTime();
-    timeSinceEnteredPoi += dt;
-    if (!isUnlockableByCash || !isLocked || !(timeSinceEnteredPoi > timeToStartDeductingCash)) return;
-    elapsed += dt;
+    timeSinceEnteredPoi += engine::Time::DeltaTime();
+    return player;
+}
+
+void PoiBase::OnTriggerStay(engine::Collider& other) {
+    PlayerControllerBase* player = CountStay(other);
+    if (!player || !isUnlockableByCash || !DepositsDue()) return;
+    elapsed += engine::Time::DeltaTime();
     if (elapsed < eachX) return;
     elapsed = eachX > 0 ? std::fmod(elapsed, eachX) : 0;
     Deposit(*player);
 }
 
-void PoiBase::Deposit(PlayerControllerBase& player) {
-    if (OwnedAmount(CarryableType::Cash) < 1) return;
+void PoiBase::AddToDeposit() {
     currentDeposit += 1;
     engine::Store().SetInt(DepositKey(), currentDeposit);
+}
+
+void PoiBase::Deposit(PlayerControllerBase& player) {
+    if (OwnedAmount(CarryableType::Cash) < 1) return;
+    AddToDeposit();
     if (currentDeposit >= depositToUnlock) {
         UnlockPoi(false);
         GameEvents::Get().poiUnlockedByDeposits.Invoke(*this);
@@ -325,14 +333,6 @@ bool ShowFirstPoiOfType(const SceneContext& scene, PoiType type, bool state) {
 }
 
 // ---- the kinds the game manager reads
-
-void TransitionPoi::Reflect(engine::ClassBuilder<TransitionPoi>& c) {
-    c.Base<PoiBase>()
-        .Field("placePlayerAtTransitionDoneTransform", &TransitionPoi::placePlayerAtTransitionDoneTransform)
-        .Field("placePlayerHereForTheFirstLoadOfScene", &TransitionPoi::placePlayerHereForTheFirstLoadOfScene)
-        .Field("linkedArea", &TransitionPoi::linkedArea);
-}
-ENGINE_REGISTER(TransitionPoi, "TransitionPoi");
 
 void ChestPoi::Reflect(engine::ClassBuilder<ChestPoi>& c) { c.Base<PoiBase>(); }
 ENGINE_REGISTER(ChestPoi, "ChestPoi");

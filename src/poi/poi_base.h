@@ -32,8 +32,8 @@
 // visuals says so once, naming itself, and goes on without particles.
 //
 // Also here: what TogglePoi does to one POI (ShowPoi), used by the game manager and by the POIs themselves.
-// TransitionPoi, ChestPoi and ChestRVPoi are the base with the fields the game manager reads; their own work
-// comes with the harbours and the chests.
+// ChestPoi and ChestRVPoi are the base with what the game manager reads; their own work comes with the chests.
+// The harbours and docks are in transition_poi.h, the lighthouses in lighthouse_poi.h.
 #pragma once
 
 #include <memory>
@@ -116,6 +116,13 @@ protected:
     static PlayerControllerBase* PlayerOn(const engine::Collider& other);
     /// Makes `task` the POI's own task and starts it; the previous one is finished (or killed while running).
     void StartOwnTask(std::shared_ptr<GameTask> task);
+    /// One more unit paid, saved under the deposit key.
+    void AddToDeposit();
+    /// The stay step's start: the player controller on `other` is inside and its time there grows; null for
+    /// anything else.
+    PlayerControllerBase* CountStay(const engine::Collider& other);
+    /// Locked, with the player inside for longer than timeToStartDeductingCash.
+    bool DepositsDue() const { return isLocked && timeSinceEnteredPoi > timeToStartDeductingCash; }
 
 private:
     /// The saved deposit; a value that is no whole number of units, or a negative one, is logged and read as 0.
@@ -134,18 +141,8 @@ private:
 void ShowPoi(PoiBase& poi, bool state);
 /// ShowPoi on the first POI of `type` among the scene's POIs; false when there is none.
 bool ShowFirstPoiOfType(const SceneContext& scene, PoiType type, bool state);
-/// Display units per carried cash unit of the live controller's first carrying setting; 1 without one.
-float CashDisplayMultiplier();
-
-/// A harbour or dock: where the player arrives and which area it links to.
-class TransitionPoi : public PoiBase {
-public:
-    static void Reflect(engine::ClassBuilder<TransitionPoi>& c);
-
-    engine::Ref<engine::Transform> placePlayerAtTransitionDoneTransform;  ///< arrival point
-    engine::Ref<engine::Transform> placePlayerHereForTheFirstLoadOfScene;  ///< optional first placement on land
-    Area linkedArea = Area::Area1;  ///< on the sea: the island the dock leads to
-};
+/// Display units per carried unit of `type` (the live controller's carrying setting); 1 without one.
+float DisplayMultiplier(CarryableType type);
 
 /// The boss chest; hidden at start until the boss dies.
 class ChestPoi : public PoiBase {

@@ -23,6 +23,7 @@ void SharedTables(const RuleInput& in, Report& out);
 void ViewList(const RuleInput& in, Report& out);
 void HarbourFirst(const RuleInput& in, Report& out);
 void ArrivalsOutsideTriggers(const RuleInput& in, Report& out);
+void TransitionScenes(const RuleInput& in, Report& out);
 
 // NPC areas and what they spawn (checks_npcs.cpp)
 void NpcLevelsAndLooks(const RuleInput& in, Report& out);
@@ -33,6 +34,7 @@ void PoiIds(const RuleInput& in, Report& out);
 void PoiParts(const RuleInput& in, Report& out);
 void ShopPois(const RuleInput& in, Report& out);
 void ShopCatalogue(const RuleInput& in, Report& out);
+void Lighthouses(const RuleInput& in, Report& out);
 
 // The quests (checks_missions.cpp)
 void QuestWindowRows(const RuleInput& in, Report& out);

@@ -11,6 +11,7 @@
 #include "src/game/zeb_game_manager.h"
 #include "src/player/player_items.h"
 #include "src/poi/enter_shop_poi.h"
+#include "src/poi/lighthouse_poi.h"
 #include "src/poi/poi_base.h"
 #include "src/poi/shop_item_database.h"
 #include "src/save/player_profile.h"
@@ -149,6 +150,20 @@ void ShopCatalogue(const RuleInput& in, Report& out) {
                                 " has " + std::to_string(have) + " entries, so the higher levels show no gear");
             }
         }
+}
+
+void Lighthouses(const RuleInput& in, Report& out) {
+    const Unit& unit = in.unit;
+    for (const LighthousePoi* lighthouse : unit.Components<LighthousePoi>()) {
+        const std::string object = unit.PathOf(lighthouse->object());
+        if (lighthouse->poiType != PoiType::Lighthouse)
+            out.Add(unit.file(), object, Label(*lighthouse, "poiType"),
+                    "is " + engine::EnumName(lighthouse->poiType) +
+                        ", not Lighthouse, so a bought lighthouse is not revealed again at start");
+        if (!lighthouse->isUnlockableByCash)
+            out.Add(unit.file(), object, Label(*lighthouse, "isUnlockableByCash"),
+                    "is false, so badges are never taken and a purchase is not restored at start");
+    }
 }
 
 }  // namespace validator::checks

@@ -8,7 +8,7 @@
 #include "engine/util/format.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/player/player_controller_base.h"
-#include "src/poi/poi_base.h"
+#include "src/poi/transition_poi.h"
 #include "src/ui/canvas_manager.h"
 #include "tools/content/checks.h"
 
@@ -133,6 +133,23 @@ void ArrivalsOutsideTriggers(const RuleInput& in, Report& out) {
                                 " lies inside the trigger of " + Quoted(unit.PathOf(trigger->object())) +
                                 ", so an arriving player sets it off");
         }
+    }
+}
+
+void TransitionScenes(const RuleInput& in, Report& out) {
+    const Unit& unit = in.unit;
+    for (const TransitionPoi* poi : unit.Components<TransitionPoi>()) {
+        const GameTask& task = poi->templateGameTaskForPoi;
+        const bool travelsOnCompletion = task.type == GameTaskType::OnEnterTrigger &&
+                                         task.callbackMethodOnCompletion == "OnCompleteTask" &&
+                                         task.callbackObjectOnCompletion.get() == &poi->object();
+        const char* how = travelsOnCompletion     ? "its completed task travels"
+                          : poi->minigameButton   ? "its minigame button travels"
+                          : poi->nextRegionButton ? "its next-region button travels"
+                                                  : nullptr;
+        if (how && poi->sceneToLoadForNextRegion.empty())
+            out.Add(unit.file(), unit.PathOf(poi->object()), "TransitionPoi.sceneToLoadForNextRegion",
+                    std::string("is empty, but ") + how + ": the load is refused and the player stays");
     }
 }
 

@@ -33,6 +33,9 @@ const std::vector<Rule>& Rules() {
          S::Scenes, checks::HarbourFirst},
         {"arrivals-outside-triggers", "no TransitionPoi's arrival or first-load transform lies inside a trigger of "
                                       "its scene", S::Scenes, checks::ArrivalsOutsideTriggers},
+        {"transition-scenes", "every TransitionPoi that travels (its main task completes on itself, or it has a minigame "
+                              "or next-region button) names the scene it travels to", S::Scenes,
+         checks::TransitionScenes},
         {"npc-levels", "every level an area or placed NPC spawns has a row in NPCManager.npcLevels, and its look "
                        "(boss: its id; ship: \"npcShip\"; others: id + level) is on the criminal template",
          S::Scenes, checks::NpcLevelsAndLooks},
@@ -43,6 +46,8 @@ const std::vector<Rule>& Rules() {
         {"poi-parts", "every POI that starts locked or is bought with cash has its poiVisuals, and a cash one its "
                       "poiCanvas and a price of at least one unit", S::Scenes, checks::PoiParts},
         {"shop-pois", "every shop POI's uniquePoiId has catalogue items", S::Scenes, checks::ShopPois},
+        {"lighthouses", "every LighthousePoi is of poiType Lighthouse and bought by deposits (isUnlockableByCash)",
+         S::Scenes, checks::Lighthouses},
         {"shop-catalogue", "every shopItemId has a default-profile attribute, every ladder runs from 0 without gaps, "
                            "damage values are whole and at least 1 at level 0, and the officer's gear lists cover "
                            "every level", S::Scenes, checks::ShopCatalogue},

@@ -27,7 +27,8 @@ class Probe : public Component {
 public:
     static void Reflect(ClassBuilder<Probe>& c) {
         c.Field("label", &Probe::label).Field("peer", &Probe::peer).Field("self", &Probe::self)
-            .Field("child", &Probe::child).Field("rows", &Probe::rows).Field("spawn", &Probe::spawn);
+            .Field("child", &Probe::child).Field("rows", &Probe::rows).Field("spawn", &Probe::spawn)
+            .Field("crowd", &Probe::crowd);
     }
     void OnCreate() override {
         if (g_created.empty()) g_probesFoundByFirstCreate = FindObjectsOfType<Probe>().size();
@@ -40,6 +41,7 @@ public:
     Ref<Transform> child;
     std::vector<ProbeRow> rows;
     TemplateRef spawn;
+    std::vector<Ref<Probe>> crowd;
     Probe* peerAtCreate = nullptr;
 };
 ENGINE_REGISTER(Probe, "Probe");
@@ -127,6 +129,9 @@ TEST_F(SceneLoading, AVariantChangesTheTemplatesChildrenByNameAndAddsTheRest) {
     EXPECT_EQ(variant->children()[1]->name(), "Extra");
     EXPECT_NE(variant->children()[2]->FindChild("Body"), nullptr) << "an entry with a template of its own is new";
     EXPECT_EQ(variant->GetComponent<Probe>()->peer.get(), body->GetComponent<Probe>());
+    // The template's list of references is replaced whole; none of its entries is resolved into the old list.
+    ASSERT_EQ(variant->GetComponent<Probe>()->crowd.size(), 1u);
+    EXPECT_EQ(variant->GetComponent<Probe>()->crowd[0].get(), variant->children()[1]->GetComponent<Probe>());
 }
 
 TEST_F(SceneLoading, ClonesCopyFieldsAndRemapInternalReferences) {

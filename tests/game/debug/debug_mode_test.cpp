@@ -92,7 +92,7 @@ TEST_F(Debug, TheHapticsButtonFlipsTheSwitchForEveryScene) {
 
 TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
     // Buttons of scenes the game does not have (yet) stay hidden, their names empty.
-    for (int i : {2, 3, 6, 7, 8}) {
+    for (int i : {6, 7, 8}) {
         std::string n = std::to_string(i);
         EXPECT_FALSE(Active(std::string(kPanel) + "/Panel/Scene" + n)) << n;
         EXPECT_EQ(session.Field(kPanel, "DebugMode", "scene" + n).AsString(), "") << n;
@@ -102,7 +102,8 @@ TEST_F(Debug, SceneButtonsLoadTheirScenesAndTheUnusedOnesAreHidden) {
         const char* scene;
     };
     for (Case c : {Case{"Port", "HcGame_Port"}, Case{"OpenSea", "HcGame_OpenSea"}, Case{"Scene4", "HcGame_CarChase"},
-                   Case{"Scene5", "HcGame_Speedway"}, Case{"Scene1", "HcGame_LVL1"}}) {
+                   Case{"Scene5", "HcGame_Speedway"}, Case{"Scene1", "HcGame_LVL1"}, Case{"Scene2", "HcGame_LVL2"},
+                   Case{"Scene3", "HcGame_LVL3"}}) {
         SetUp();  // the panel open on the first island
         session.Click(std::string(kPanel) + "/Panel/" + c.button);
         session.Step(1);
@@ -122,7 +123,7 @@ TEST_F(Debug, ClearingTheSavesGoesThroughTheResetScene) {
 }
 
 TEST(DebugKey, F1InTheWindowOpensThePanelOfEveryGameScene) {
-    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
+    for (const char* scene : {"HcGame_LVL1", "HcGame_LVL2", "HcGame_LVL3", "HcGame_OpenSea", "HcGame_Port"}) {
         engine::LogCapture log;
         auto world = gametest::WorldWithScene(scene);
         EXPECT_EQ(frontend::InputMapper::CallDebugHook(*world), 1) << scene << ": one panel answers F1";

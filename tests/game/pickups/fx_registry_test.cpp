@@ -12,7 +12,8 @@
 using gametest::Step;
 
 TEST(EffectsRegistry, EverySceneHoldsTheSharedTableAndEverythingInItResolves) {
-    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port", "HcGame_CarChase", "HcGame_Speedway"}) {
+    for (const char* scene : {"HcGame_LVL1", "HcGame_LVL2", "HcGame_LVL3", "HcGame_OpenSea", "HcGame_Port", "HcGame_CarChase",
+                              "HcGame_Speedway"}) {
         engine::LogCapture log;
         auto world = gametest::WorldWithScene(scene, 1);
         FXManager* fx = FXManager::Instance();

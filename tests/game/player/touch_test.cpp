@@ -173,13 +173,14 @@ TEST_F(Touch, TheShipSailsTheOpenSeaButNotOntoAnIsland) {
     Open("HcGame_OpenSea");
     PlayerControllerBoat& ship = *Ship();
     EXPECT_TRUE(Near(ship.transform().position(), {0, 0, -100}));
+    ship.transform().SetPosition({20, 0, -100});  // east of the Village's dock, which would take the ship ashore
     Drag({0, -1});  // south, toward the Village island whose shore is at z = -125
     Run(4);
     FingerUp(kFinger);
     engine::Vec3 at = ship.transform().position();
     EXPECT_GT(at.z, -125.0f) << "stopped at the island";
     EXPECT_LT(at.z, -120.0f) << "close to its shore";
-    EXPECT_NEAR(at.x, 0, 0.05f);
+    EXPECT_NEAR(at.x, 20, 0.05f);
     EXPECT_NEAR(at.y, 0, 0.05f) << "on the water";
 
     Drag({0.6f, 0.8f});

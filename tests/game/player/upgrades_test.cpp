@@ -78,7 +78,7 @@ TEST_F(Upgrades, TheShipGetsOnlyTheShipItemsAndAMissingLevelIsSkipped) {
 }
 
 TEST_F(Upgrades, EveryScenesCatalogueIsTheSharedTableWithAFullLadderForEveryProfileAttribute) {
-    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
+    for (const char* scene : {"HcGame_LVL1", "HcGame_LVL2", "HcGame_LVL3", "HcGame_OpenSea", "HcGame_Port"}) {
         SCOPED_TRACE(scene);
         world.reset();
         Open(scene);

@@ -40,7 +40,7 @@ TEST(ViewLists, EveryGameSceneHoldsTheSameTwelveViewsTheSettingsAndThePause) {
     const char* names[] = {"GameView", "HarbourView", "BountyBoardView", "EventFailedView", "MapView",
                            "RewardForAreaCompletedView", "DebugView", "Spare7", "Spare8", "KeyView",
                            "DeathView", "CallAlliesView", "SettingsView", "PauseView"};
-    for (const char* scene : {"HcGame_LVL1", "HcGame_OpenSea", "HcGame_Port"}) {
+    for (const char* scene : {"HcGame_LVL1", "HcGame_LVL2", "HcGame_LVL3", "HcGame_OpenSea", "HcGame_Port"}) {
         engine::LogCapture log;
         auto world = WorldWithScene(scene, 1);
         CanvasManager* canvas = CanvasManager::Instance();

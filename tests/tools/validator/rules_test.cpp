@@ -90,6 +90,13 @@ const Case kCases[] = {
      {R"(harbour-first: scenes/V_GateFirst.json: object "/Gate": field "TransitionPoi.uniquePoiId": the scene's first TransitionPoi is "Gate", but the harbour must come first (it is "/Harbour"))",
       R"(harbour-first: scenes/V_NoHarbour.json: object "/Gate": field "TransitionPoi.uniquePoiId": the scene's first TransitionPoi is "Gate", but the harbour must come first; the scene has no TransitionPoi "Harbour")",
       R"(harbour-first: scenes/V_NoPoi.json: a land scene (Port) without a TransitionPoi has no harbour)"}},
+    // Beside a dock that names its scene and a sound lighthouse: a completed task and a minigame button that
+    // travel nowhere, and a lighthouse of another kind that nothing buys.
+    {"transitions",
+     {R"(transition-scenes: scenes/V_Travel.json: object "/Nowhere": field "TransitionPoi.sceneToLoadForNextRegion": is empty, but its completed task travels: the load is refused and the player stays)",
+      R"(transition-scenes: scenes/V_Travel.json: object "/Gate": field "TransitionPoi.sceneToLoadForNextRegion": is empty, but its minigame button travels: the load is refused and the player stays)",
+      R"(lighthouses: scenes/V_Travel.json: object "/WrongKind": field "LighthousePoi.poiType": is Looping, not Lighthouse, so a bought lighthouse is not revealed again at start)",
+      R"(lighthouses: scenes/V_Travel.json: object "/WrongKind": field "LighthousePoi.isUnlockableByCash": is false, so badges are never taken and a purchase is not restored at start)"}},
     // Each fault once, beside a sound area, a placed guard, a ship entry at sea and a boss look found by its id.
     {"npc",
      {R"(npc-levels: scenes/V_Land.json: object "/Unknown": field "NpcArea.spawnDataNpc[0].npcLevel": level 9 has no row in NPCManager.npcLevels, so the NPC gets no health, damage or reward)",
