@@ -18,7 +18,7 @@ ENGINE_REGISTER(TimedBoost, "TimedBoost");
 
 void TimedBoost::TurnOn() {
     if (isActive) return;
-    if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance()) services->canShowAd = true;
+    AllowRewardedAds();
     Offer o = offer();
     engine::Ref<TimedBoost> self(this);
     RequestRewardedVideo([self] {

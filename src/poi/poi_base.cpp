@@ -333,9 +333,3 @@ void TransitionPoi::Reflect(engine::ClassBuilder<TransitionPoi>& c) {
         .Field("linkedArea", &TransitionPoi::linkedArea);
 }
 ENGINE_REGISTER(TransitionPoi, "TransitionPoi");
-
-void ChestPoi::Reflect(engine::ClassBuilder<ChestPoi>& c) { c.Base<PoiBase>(); }
-ENGINE_REGISTER(ChestPoi, "ChestPoi");
-
-void ChestRVPoi::Reflect(engine::ClassBuilder<ChestRVPoi>& c) { c.Base<PoiBase>(); }
-ENGINE_REGISTER(ChestRVPoi, "ChestRVPoi");

@@ -32,8 +32,8 @@
 // visuals says so once, naming itself, and goes on without particles.
 //
 // Also here: what TogglePoi does to one POI (ShowPoi), used by the game manager and by the POIs themselves.
-// TransitionPoi, ChestPoi and ChestRVPoi are the base with the fields the game manager reads; their own work
-// comes with the harbours and the chests.
+// TransitionPoi is the base with the fields the game manager reads; its own work comes with the harbours. The
+// chests live in chest_poi.h.
 #pragma once
 
 #include <memory>
@@ -145,16 +145,4 @@ public:
     engine::Ref<engine::Transform> placePlayerAtTransitionDoneTransform;  ///< arrival point
     engine::Ref<engine::Transform> placePlayerHereForTheFirstLoadOfScene;  ///< optional first placement on land
     Area linkedArea = Area::Area1;  ///< on the sea: the island the dock leads to
-};
-
-/// The boss chest; hidden at start until the boss dies.
-class ChestPoi : public PoiBase {
-public:
-    static void Reflect(engine::ClassBuilder<ChestPoi>& c);
-};
-
-/// A rewarded-video coin chest of the open sea; its persistent task shows it again after its period.
-class ChestRVPoi : public PoiBase {
-public:
-    static void Reflect(engine::ClassBuilder<ChestRVPoi>& c);
 };

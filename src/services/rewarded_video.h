@@ -1,4 +1,4 @@
-// Rewarded videos as the reward buttons ask for them: the video (whose reward the services grant at once) when
+// Rewarded videos as the reward buttons ask for them: leave to show an ad, the video (whose reward the services grant at once) when
 // the scene has a services manager, and the "rewarded video initiated" design hook with the scene's area and
 // the player's level.
 #pragma once
@@ -7,6 +7,8 @@
 
 #include "src/services/services_manager.h"
 
+/// Lets the services show an ad (canShowAd), as every reward button does before its request.
+void AllowRewardedAds();
 /// Shows the rewarded video; without a services manager in the scene, logs a warning and grants nothing.
 void RequestRewardedVideo(const ZEB::AdCallBack& reward, const char* identifier, const char* placement);
 /// The design hook before a rewarded video (`typeId` such as "DoubleCoins"), when a services manager exists.

@@ -10,6 +10,7 @@
 #include "src/npc/npc_area.h"
 #include "src/npc/npc_manager.h"
 #include "src/npc/placed_npc_initializer.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/poi_base.h"
 #include "tools/content/checks.h"
 

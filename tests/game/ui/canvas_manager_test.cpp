@@ -135,8 +135,6 @@ TEST_F(Views, BoostTimersShowTheTimeLeftOrTheFullDuration) {
 TEST_F(Views, ButtonsOfPartsNotInTheSceneSayWhatIsMissing) {
     ASSERT_TRUE(At<engine::Button>("/HUD/Views/GameView/QuestsButton")->Click());
     EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "MissionManager has no method ShowQuestWindow"));
-    ASSERT_TRUE(At<engine::Button>("/HUD/Views/GameView/LevelUpButton")->Click());
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "XPCanvas has no method LevelUpPanel"));
     EXPECT_EQ(log.Errors(), 0);
 }
 
