@@ -40,7 +40,8 @@ void DogFollowPlayer::OnUpdate() {
         if (a && target && a->isOnNavMesh()) a->SetDestination(target->position());
     }
     engine::Animator* mixer = animationMixer.get();
-    if (!mixer || !a) return;
+    // A path being planned has no distance yet: the clip playing stays.
+    if (!mixer || !a || a->pathPending()) return;
     const engine::AnimationClipRef& clip = a->remainingDistance() > kRunDistance ? runAC : idleAC;
     if (!mixer->IsPlaying(clip)) mixer->Play(clip, 0, kClipFade);
 }

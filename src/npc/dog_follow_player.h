@@ -1,8 +1,8 @@
 // DogFollowPlayer: the parrot of the parrot-training event, a small companion that follows on the navigation
 // mesh. Every eachX seconds (the remainder carried over) its agent heads for followTransform, or for the
 // officer when none is set; it plays its run clip while more than 1 unit from its destination and its idle
-// clip otherwise, each faded in over 0.25 s when it changes. With shouldFollow off it does nothing, and the
-// event plays happyAC itself.
+// clip otherwise (the one playing stays while a new path is planned), each faded in over 0.25 s when it
+// changes. With shouldFollow off it does nothing, and the event plays happyAC itself.
 #pragma once
 
 #include "engine/anim/animation_clip.h"

@@ -27,11 +27,13 @@ void ArrivalsOutsideTriggers(const RuleInput& in, Report& out);
 // NPC areas and what they spawn (checks_npcs.cpp)
 void NpcLevelsAndLooks(const RuleInput& in, Report& out);
 void NpcAreas(const RuleInput& in, Report& out);
+void Allies(const RuleInput& in, Report& out);
 
 // Points of interest and the shop (checks_pois.cpp)
 void PoiIds(const RuleInput& in, Report& out);
 void PoiParts(const RuleInput& in, Report& out);
 void ShopPois(const RuleInput& in, Report& out);
 void ShopCatalogue(const RuleInput& in, Report& out);
+void CoinChests(const RuleInput& in, Report& out);
 
 }  // namespace validator::checks

@@ -39,6 +39,9 @@ const std::vector<Rule>& Rules() {
         {"npc-areas", "every NPC area has a free spawn point per member, a blue radius inside the green one, a "
                       "respawn time over 2 s, only ships at sea and bosses only beside a ChestPoi",
          S::Scenes, checks::NpcAreas},
+        {"npc-allies", "every island's NPCManager names a melee and a ranged ally template (Blue AllyNPCs of their "
+                       "kind with the look \"AllyNPC\") and has an NPC level row for every player level",
+         S::Scenes, checks::Allies},
         {"poi-ids", "every POI has a uniquePoiId, and no two POIs of a scene share one", S::Scenes, checks::PoiIds},
         {"poi-parts", "every POI that starts locked or is bought with cash has its poiVisuals, and a cash one its "
                       "poiCanvas and a price of at least one unit", S::Scenes, checks::PoiParts},
@@ -46,6 +49,8 @@ const std::vector<Rule>& Rules() {
         {"shop-catalogue", "every shopItemId has a default-profile attribute, every ladder runs from 0 without gaps, "
                            "damage values are whole and at least 1 at level 0, and the officer's gear lists cover "
                            "every level", S::Scenes, checks::ShopCatalogue},
+        {"coin-chests", "the open sea's chestPois are its coin chests, each inactive at start with a persistent task "
+                        "of its id, and every persistent task has its chest", S::Scenes, checks::CoinChests},
     };
     return rules;
 }

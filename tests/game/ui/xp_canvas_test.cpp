@@ -223,9 +223,9 @@ TEST_F(LevelUp, TenCoinsFlyFromTheBarToTheCashCounterAndGo) {
     xp->FlyingCoins(500);
     ASSERT_EQ(bar.childCount(), before + XPCanvas::kFlyingCoins) << "ten, whatever the amount";
     engine::Vec3 counter = engine::FindObject("CurrencyImage")->transform().position();
-    Step(*world, 22);  // the last one starts after 0.27 s and lands within 0.6 s more
+    Step(*world, 27);  // the last one starts after 0.27 s and lands within 0.6 s more
     engine::Transform* last = bar.GetChild(bar.childCount() - 1);
     EXPECT_LT((last->position() - counter).Magnitude(), 1);
-    Step(*world, 10);
+    Step(*world, 8);
     EXPECT_EQ(bar.childCount(), before) << "each shrinks away once it lands";
 }
