@@ -144,17 +144,7 @@ void AllyNPC::Attack(engine::Ref<engine::SceneObject> target) {
     if (!isAlive) return;
     SetChasedObject(target);
     StopNpcAtSpot(false, false);
-    engine::Animator* mixer = animationMixer.get();
-    if (!mixer) {
-        engine::log::Error(object().Path(), ": the look has no animation component to time the attack");
-        return;
-    }
-    if (npcAttackType == NPCAttackType::Ranged) {
-        FXManager* fx = FXManager::Instance();
-        RangedAttack(*mixer, BaseLayer, aimAtAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
-    } else {
-        MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
-    }
+    LookAttack(aimAtAc);
 }
 
 void AllyNPC::StopNpcAtSpot(bool doWeContinueChasingLogic, bool) {

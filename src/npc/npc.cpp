@@ -278,18 +278,8 @@ void NPC::Attack(engine::Ref<engine::SceneObject> target) {
             engine::log::Error(object().Path(), ": a ship without a cannon muzzle (spawnTransform) cannot fire");
         return;
     }
-    engine::Animator* mixer = animationMixer.get();
-    if (!mixer) {
-        engine::log::Error(object().Path(), ": the look has no animation component to time the attack");
-        return;
-    }
-    if (npcAttackType == NPCAttackType::Ranged) {
-        FXManager* fx = FXManager::Instance();
-        RangedAttack(*mixer, BaseLayer, aimAtPlayerAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
-    } else {
-        MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
+    if (LookAttack(aimAtPlayerAc) && npcAttackType == NPCAttackType::Melee)
         FXManager::PlaySwordSound(swordAudio_, object(), kSwordVolume);
-    }
 }
 
 void NPC::DoDamage() {

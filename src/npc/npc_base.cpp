@@ -304,6 +304,21 @@ void NPCBase::ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Tr
     }).SetTarget(*this);
 }
 
+bool NPCBase::LookAttack(const engine::AnimationClipRef& rangedAc) {
+    engine::Animator* mixer = animationMixer.get();
+    if (!mixer) {
+        engine::log::Error(object().Path(), ": the look has no animation component to time the attack");
+        return false;
+    }
+    if (npcAttackType == NPCAttackType::Ranged) {
+        FXManager* fx = FXManager::Instance();
+        RangedAttack(*mixer, BaseLayer, rangedAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
+    } else {
+        MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
+    }
+    return true;
+}
+
 void NPCBase::FollowUp(NPCBase& npc, float delay) {
     engine::Ref<NPCBase> self(npc);
     engine::tween::DelayedCall(delay, [self] { self->DoWeContinueChasing(); }).SetTarget(npc);

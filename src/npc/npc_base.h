@@ -131,6 +131,9 @@ public:
     void RangedAttack(engine::Animator& mixer, int baseLayer, const engine::AnimationClipRef& rangedAttackAc,
                       const engine::BlendControllerRef& locomotion, const engine::TemplateRef& projectile);
     void ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Transform& muzzle);
+    /// A humanoid's attack by its kind: the ranged shot with `rangedAc` and the registry's bullet, or the melee
+    /// swing (terrifiedAC); false (logged) without an animation component to time it.
+    bool LookAttack(const engine::AnimationClipRef& rangedAc);
     /// Hits every living NPC of side `teamToHit` in `sensor`, each with a floating "-<damage>" in `textColor`.
     void CheckForEnemiesInTriggerAndDamageThem(InfrontOfNPCTrigger& sensor, NpcTeam teamToHit, float damage,
                                                engine::Color textColor);

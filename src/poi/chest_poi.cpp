@@ -178,11 +178,7 @@ void ChestRVPoi::ShowOffer(bool shown) {
 }
 
 void ChestRVPoi::Get() {
-    AllowRewardedAds();
-    engine::Ref<ChestRVPoi> self(this);
-    RequestRewardedVideo([self] {
-        if (self) self->GiveReward();
-    }, "C", "RV_CoinChest");
+    RequestRewardedVideoFor(*this, &ChestRVPoi::GiveReward, "C", "RV_CoinChest");
 }
 
 void ChestRVPoi::GiveReward() {

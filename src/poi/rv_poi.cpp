@@ -37,11 +37,7 @@ void RvPoi::OnCompleteTask() {
 }
 
 void RvPoi::OnButtonClicked() {
-    AllowRewardedAds();
-    engine::Ref<RvPoi> self(this);
-    RequestRewardedVideo([self] {
-        if (self) self->OnRvDone();
-    }, "A", "RV_HomePOI");
+    RequestRewardedVideoFor(*this, &RvPoi::OnRvDone, "A", "RV_HomePOI");
     if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance()) services->LogCashPoiUnlock(kReward, "CashPOI");
 }
 

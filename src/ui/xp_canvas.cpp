@@ -230,11 +230,7 @@ void XPCanvas::OnCloseLevelUpPanelButtonClicked() {
 }
 
 void XPCanvas::OnRvButtonClicked() {
-    AllowRewardedAds();
-    engine::Ref<XPCanvas> self(this);
-    RequestRewardedVideo([self] {
-        if (self) self->OnRvFinished();
-    }, "B", "RV_LevelUp");
+    RequestRewardedVideoFor(*this, &XPCanvas::OnRvFinished, "B", "RV_LevelUp");
     LogRewardedVideoInitiated("LevelUp");
 }
 
