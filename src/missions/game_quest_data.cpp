@@ -15,3 +15,9 @@ void GameQuestData::Reflect(engine::RecordBuilder<GameQuestData>& r) {
         .Field("Progress", &GameQuestData::Progress)
         .Field("Target", &GameQuestData::Target);
 }
+
+GameQuestData GameQuestData::EmptySlot() {
+    GameQuestData empty;
+    empty.Id = kEmptySlotId;
+    return empty;
+}

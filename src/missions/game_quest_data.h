@@ -1,5 +1,5 @@
-// One active quest as it is saved under "missionData" (a JSON list of these). The quest logic itself lives
-// with the mission manager.
+// One quest as the pool lists it and as it is saved under "missionData" (a JSON list of the active ones). A
+// slot without a quest holds the empty-slot record (id "null"). The quest logic lives with the mission manager.
 #pragma once
 
 #include <optional>
@@ -9,10 +9,12 @@
 #include "src/game/shared_types.h"
 
 struct GameQuestData {
-    std::string Id;  ///< "null" marks an empty slot
+    static constexpr const char* kEmptySlotId = "null";
+
+    std::string Id;  ///< kEmptySlotId marks an empty slot
     std::string Desc;
     bool isCompleted = false;
-    bool isClaimed = false;
+    bool isClaimed = false;  ///< the reward was paid; the slot waits for its next quest
     float rewardValue = 0;
     QuestRewardType rewardType = QuestRewardType::Cash;
     QuestType Type = QuestType::Any;
@@ -22,6 +24,10 @@ struct GameQuestData {
     int ReqLevel = 0;
     int Progress = 0;
     int Target = 0;
+
+    /// The record of a slot without a quest.
+    static GameQuestData EmptySlot();
+    bool IsEmptySlot() const { return Id == kEmptySlotId; }
 
     static void Reflect(engine::RecordBuilder<GameQuestData>& r);
 };

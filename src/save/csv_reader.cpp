@@ -60,22 +60,34 @@ CsvValue CSVReader::ParseCell(std::string_view cell) {
     return text;
 }
 
-std::vector<CsvRow> CSVReader::Parse(std::string_view text) {
-    std::vector<CsvRow> rows;
+std::vector<CsvLine> CSVReader::ParseLines(std::string_view text) {
+    std::vector<CsvLine> rows;
     std::vector<std::string> lines = SplitLines(text);
     if (lines.size() <= 1) return rows;
     std::vector<std::string> header = SplitFields(lines[0]);
     for (size_t l = 1; l < lines.size(); ++l) {
         std::vector<std::string> values = SplitFields(lines[l]);
         if (values.empty() || values[0].empty()) continue;
-        CsvRow row;
-        for (size_t j = 0; j < header.size() && j < values.size(); ++j) row[header[j]] = ParseCell(values[j]);
+        CsvLine row{static_cast<int>(l) + 1, {}};
+        for (size_t j = 0; j < header.size() && j < values.size(); ++j) row.row[header[j]] = ParseCell(values[j]);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-std::vector<CsvRow> CSVReader::Read(std::string_view file) {
+std::vector<CsvRow> CSVReader::Parse(std::string_view text) {
+    std::vector<CsvRow> rows;
+    for (CsvLine& line : ParseLines(text)) rows.push_back(std::move(line.row));
+    return rows;
+}
+
+std::vector<CsvLine> CSVReader::ReadLines(std::string_view file) {
     std::optional<std::string> text = engine::GlobalTextResources().Load(file);
-    return text ? Parse(*text) : std::vector<CsvRow>{};
+    return text ? ParseLines(*text) : std::vector<CsvLine>{};
+}
+
+std::vector<CsvRow> CSVReader::Read(std::string_view file) {
+    std::vector<CsvRow> rows;
+    for (CsvLine& line : ReadLines(file)) rows.push_back(std::move(line.row));
+    return rows;
 }

@@ -16,6 +16,12 @@
 using CsvValue = std::variant<int, float, std::string>;
 using CsvRow = std::map<std::string, CsvValue, std::less<>>;
 
+/// A data row with its line in the text (1 is the header), for messages that point at the line.
+struct CsvLine {
+    int number = 0;
+    CsvRow row;
+};
+
 class CSVReader {
 public:
     static constexpr std::string_view SPLIT_RE = R"(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))";
@@ -25,6 +31,9 @@ public:
     /// The rows of the named text resource; empty when it is missing or has no rows below its header.
     static std::vector<CsvRow> Read(std::string_view file);
     static std::vector<CsvRow> Parse(std::string_view text);
+    /// Read and Parse with each row's line number. A row shorter than the header lacks the columns it misses.
+    static std::vector<CsvLine> ReadLines(std::string_view file);
+    static std::vector<CsvLine> ParseLines(std::string_view text);
 
     static std::vector<std::string> SplitLines(std::string_view text);
     static std::vector<std::string> SplitFields(std::string_view line);

@@ -4,6 +4,7 @@
 
 #include "engine/world/api.h"
 #include "engine/data/key_value_store.h"
+#include "engine/util/first_where.h"
 #include "src/save/data_manager.h"
 #include "src/save/player_profile.h"
 
@@ -30,26 +31,16 @@ void PersistentDataManager::OnStart() {
     areasProgress = std::move(loaded);
 }
 
-namespace {
-
-template <class Pred>
-AreaProgress* FirstWhere(std::vector<AreaProgress>& list, Pred pred) {
-    auto it = std::find_if(list.begin(), list.end(), pred);
-    return it == list.end() ? nullptr : &*it;
-}
-
-}  // namespace
-
 AreaProgress* PersistentDataManager::GetProgressForArea(std::string_view areaId) {
-    return FirstWhere(areasProgress, [&](const AreaProgress& ap) { return ap.areaId == areaId; });
+    return engine::FirstWhere(areasProgress, [&](const AreaProgress& ap) { return ap.areaId == areaId; });
 }
 
 AreaProgress* PersistentDataManager::GetProgressPerTask(std::string_view taskId) {
-    return FirstWhere(areasProgress, [&](const AreaProgress& ap) { return ap.taskId == taskId; });
+    return engine::FirstWhere(areasProgress, [&](const AreaProgress& ap) { return ap.taskId == taskId; });
 }
 
 AreaProgress* PersistentDataManager::GetProgressPerTaskAndArea(std::string_view taskId, std::string_view areaId) {
-    return FirstWhere(areasProgress,
+    return engine::FirstWhere(areasProgress,
                       [&](const AreaProgress& ap) { return ap.taskId == taskId && ap.areaId == areaId; });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/data/key_value_store.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
+#include "engine/util/first_where.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
 #include "src/game/game_events.h"
@@ -98,8 +99,7 @@ void PlayerProfile::ReEnableLevelUp() { levelUpCooldownDirtyBadHackSolutionUsed 
 namespace {
 
 AttributeData* FindByKey(std::vector<AttributeData>& list, std::string_view key) {
-    auto it = std::find_if(list.begin(), list.end(), [key](const AttributeData& a) { return a.key == key; });
-    return it == list.end() ? nullptr : &*it;
+    return engine::FirstWhere(list, [key](const AttributeData& a) { return a.key == key; });
 }
 
 // Removes, or appends a new key; returns the entry that already had the key when it is kept as it is.

@@ -26,6 +26,7 @@
 
 class PlayerProfile : public engine::Component {
 public:
+    static constexpr const char* kDefaultMissionKey = "missionData";
     static constexpr const char* kDefaultProgressKey = "progressData";
     static constexpr const char* kDefaultPersistentTasksKey = "persistentTaskData";
 
@@ -33,7 +34,7 @@ public:
     static PlayerProfile* Instance();
 
     std::string profileKey = "playerProfile";
-    std::string missionKey = "missionData";
+    std::string missionKey = kDefaultMissionKey;
     std::string progressKey = kDefaultProgressKey;
     std::string persistentTasksKey = kDefaultPersistentTasksKey;
     Player player;                            ///< in the scene: the default profile of a new player

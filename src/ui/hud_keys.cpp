@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/util/log.h"
 #include "engine/world/api.h"
+#include "src/missions/quest_window.h"
 #include "src/player/activate_weapon_button.h"
 #include "src/poi/enter_shop_poi.h"
 #include "src/ui/canvas_manager.h"
@@ -23,12 +24,26 @@ void HudKeys::OnUpdate() {
     if (input.GetKeyDown(engine::Keys::kGamepadRightShoulder)) ChooseWeapon(1);
 }
 
+namespace {
+
+QuestWindow* OpenQuestWindow() {
+    QuestWindow* quests = engine::FindObjectOfType<QuestWindow>();
+    return quests && quests->IsOpen() ? quests : nullptr;
+}
+
+}  // namespace
+
 void HudKeys::Back() {
     for (EnterShopPoi* shop : engine::FindObjectsOfType<EnterShopPoi>())
         if (shop->IsOpen()) {
             shop->ExitShop();
             return;
         }
+    // The window's own close button, so a claim still playing keeps it open.
+    if (QuestWindow* quests = OpenQuestWindow()) {
+        if (quests->closeBtn) quests->closeBtn->Click();
+        return;
+    }
     Hud* canvas = Hud::Instance();
     if (!canvas || !canvas->activeCg) return;
     engine::CanvasGroup* shown = canvas->activeCg.get();
@@ -42,7 +57,8 @@ void HudKeys::Back() {
 
 void HudKeys::TogglePause() {
     Hud* canvas = Hud::Instance();
-    if (!canvas || !pauseView) return;
+    // The quest window pauses the game itself and lies over the views.
+    if (!canvas || !pauseView || OpenQuestWindow()) return;
     if (pauseView->IsShown())
         pauseView->Resume();
     else if (canvas->activeCg.get() == canvas->View(Hud::kGameView))

@@ -36,4 +36,8 @@ void ShopPois(const RuleInput& in, Report& out);
 void ShopCatalogue(const RuleInput& in, Report& out);
 void CoinChests(const RuleInput& in, Report& out);
 
+// The quests (checks_missions.cpp)
+void QuestWindowRows(const RuleInput& in, Report& out);
+void QuestPool(const RuleInput& in, Report& out);
+
 }  // namespace validator::checks

@@ -32,6 +32,7 @@ const SharedTable kRequired[] = {
     {"tables/player_levels.json", "PlayerProfile", {"levelData"}},
     {"tables/persistent_tasks.json", "TaskManager", {"gameTasks", "persistent"}},
     {"tables/npc_levels.json", "NPCManager", {"npcLevels"}},
+    {"tables/area_missions.json", "MissionManager", {"gameMissions"}},
 };
 
 /// Adds an owner for every table of tables/ that `v` includes (below `path`), and notes every table included.

@@ -49,6 +49,10 @@ const std::vector<Rule>& Rules() {
         {"shop-catalogue", "every shopItemId has a default-profile attribute, every ladder runs from 0 without gaps, "
                            "damage values are whole and at least 1 at level 0, and the officer's gear lists cover "
                            "every level", S::Scenes, checks::ShopCatalogue},
+        {"quest-window", "every MissionManager has its quest window, with a row for each quest it holds (at least 3), "
+                         "each starting as the empty slot \"null\"", S::Scenes, checks::QuestWindowRows},
+        {"quest-pool", "every MissionManager's quest pool has distinct ids, no quest of kind Any, and at least four "
+                       "kinds that each level from 1 to 20 may draw", S::Scenes, checks::QuestPool},
         {"coin-chests", "the open sea's chestPois are its coin chests, each inactive at start with a persistent task "
                         "of its id, and every persistent task has its chest", S::Scenes, checks::CoinChests},
     };

@@ -122,6 +122,20 @@ const Case kCases[] = {
       R"(coin-chests: scenes/V_Sea.json: object "/GameManager": field "ZEBGameManager.chestPois[3]": names no chest)",
       R"(coin-chests: scenes/V_Sea.json: object "/Stray": field "ChestRVPoi.uniquePoiId": is not in ZEBGameManager.chestPois, so no persistent task reaches it)",
       R"(coin-chests: scenes/V_Sea.json: object "/GameManager": field "ZEBGameManager.chestPois": holds no chest for the persistent task "Chest3", so that task brings nothing back)"}},
+    // A window short of a row and a row that starts full; a pool with a repeated id, the empty slot's id, a quest
+    // of kind Any, a row the game leaves out (its own warning) and three kinds until level 4; a manager without
+    // its window beside a sound pool.
+    {"quests",
+     {R"(load-log: scenes/V_Quests.json: warning: Quest pool thin, line 7: no "ReqLevel" column; the quest is left out)",
+      R"(quest-window: scenes/V_Quests.json: object "/Window": field "QuestWindow.questPanels": has 2 rows; the game holds up to 3 quests and draws them into the rows)",
+      R"(quest-window: scenes/V_Quests.json: object "/Window/Rows/Busy": field "QuestItemView.questData.Id": is "q_busy", not the empty slot "null", so the refresh never fills the row)",
+      R"(quest-pool: scenes/V_Quests.json: object "/Missions": field "MissionManager.questCsvFileName": the pool "thin" has the id "hit" twice, so lookups by id find the first)",
+      R"(quest-pool: scenes/V_Quests.json: object "/Missions": field "MissionManager.questCsvFileName": the pool "thin" has a quest with the empty slot's id "null", so its slot counts as empty and is drawn over)",
+      R"(quest-pool: scenes/V_Quests.json: object "/Missions": field "MissionManager.questCsvFileName": the pool's quest "any" is of kind Any, which nothing advances: once drawn it holds its slot for good)",
+      R"(quest-pool: scenes/V_Quests.json: object "/Missions": field "MissionManager.questCsvFileName": the pool "thin" offers 3 kind(s) at level 1; a refill after a claim needs 4, so a slot stays empty)",
+      R"(quest-pool: scenes/V_Quests.json: object "/Missions": field "MissionManager.questCsvFileName": the pool "thin" offers 3 kind(s) at level 2; a refill after a claim needs 4, so a slot stays empty)",
+      R"(quest-pool: scenes/V_Quests.json: object "/Missions": field "MissionManager.questCsvFileName": the pool "thin" offers 3 kind(s) at level 3; a refill after a claim needs 4, so a slot stays empty)",
+      R"(quest-window: scenes/V_NoWindow.json: object "/Missions": field "MissionManager.qw": is not set, so the quests can be neither shown nor drawn)"}},
 };
 
 TEST(ContentRules, EachBrokenFixtureReportsExactlyItsFaults) {
