@@ -28,8 +28,9 @@ struct GameEvents {
     engine::Event<> profileLoaded;
     /// Experience was granted.
     engine::Event<> experienceChanged;
-    /// The delayed level-up step of an experience grant ran (it may have been refused by the level-up lock).
-    engine::Event<> levelUpProcessed;
+    /// The delayed level-up step of an experience grant ran: `leveled` is false when the level-up lock refused
+    /// it, so nothing celebrates a level that was not gained.
+    engine::Event<bool> levelUpProcessed;
     /// The player reached a new level (`level`), saved and counted.
     engine::Event<int> leveledUp;
 
@@ -63,6 +64,11 @@ struct GameEvents {
     /// The shop view opened (true) or closed (false): the HUD's buttons and the experience bar step aside
     /// while it is open.
     engine::Event<bool> shopViewShown;
+    /// The key view opened over the boss chest's first opening: the experience bar steps aside until the key
+    /// is claimed.
+    engine::Event<> bossKeyViewShown;
+    /// A bonus station paid `units` of cash for a rewarded video: the coins fly to the currency counter.
+    engine::Event<int> bonusCashPaid;
 
     // ---- the minigame
     /// The run is won: the thief was rammed, or the five-lives car reached the end.

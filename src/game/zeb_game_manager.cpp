@@ -26,6 +26,7 @@
 #include "src/player/player_controller_base.h"
 #include "src/player/player_damage.h"
 #include "src/player/player_health.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/poi_base.h"
 #include "src/poi/transition_poi.h"
 #include "src/save/player_profile.h"

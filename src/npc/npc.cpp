@@ -6,17 +6,15 @@
 #include "engine/world/api.h"
 #include "engine/core/scene_object.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/render/outline.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/util/log.h"
 #include "engine/util/random.h"
 #include "src/game/game_events.h"
 #include "src/game/scene_context.h"
+#include "src/npc/ally_npc.h"
 #include "src/npc/move_to_random_spot_enter_trigger.h"
 #include "src/npc/npc_area.h"
 #include "src/npc/npc_canvas.h"
@@ -26,8 +24,8 @@
 #include "src/player/player_canvas.h"
 #include "src/player/player_controller_base.h"
 #include "src/player/player_health.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/double_coins.h"
-#include "src/poi/poi_base.h"
 #include "src/save/player_profile.h"
 #include "src/services/services_manager.h"
 
@@ -41,21 +39,20 @@ PlayerControllerBase* PlayerIn(const InfrontOfNPCTrigger* sensor) {
     return nullptr;
 }
 
+std::vector<AllyNPC*> LivingAllies() {
+    std::vector<AllyNPC*> allies = engine::FindObjectsOfType<AllyNPC>();
+    std::erase_if(allies, [](const AllyNPC* ally) { return !ally->isAlive; });
+    return allies;
+}
+
 }  // namespace
 
 void NPC::Reflect(engine::ClassBuilder<NPC>& c) {
     c.Base<NPCBase>()
-        .Field("_Controller", &NPC::_Controller)
         .Field("debugSpeed", &NPC::debugSpeed)
         .Field("outline", &NPC::outline)
-        .Field("animationMixer", &NPC::animationMixer)
-        .Field("terrifiedAC", &NPC::terrifiedAC)
         .Field("delayRandomMin", &NPC::delayRandomMin)
         .Field("delayRandomMax", &NPC::delayRandomMax)
-        .Field("onHitAC", &NPC::onHitAC)
-        .Field("_ActionMask", &NPC::_ActionMask)
-        .Field("BaseLayer", &NPC::BaseLayer)
-        .Field("ActionLayer", &NPC::ActionLayer)
         .Field("pickupBaseThatGetsSpawnedOnDeath", &NPC::pickupBaseThatGetsSpawnedOnDeath)
         .Field("pickupBaseThatGetsSpawnedOnDeathBoss", &NPC::pickupBaseThatGetsSpawnedOnDeathBoss)
         .Field("countOfSpawnOnDeath", &NPC::countOfSpawnOnDeath).Range(0, 100)
@@ -66,9 +63,7 @@ void NPC::Reflect(engine::ClassBuilder<NPC>& c) {
         .Field("cannonBallPrefab", &NPC::cannonBallPrefab)
         .Field("spawnTransform", &NPC::spawnTransform)
         .Field("bulletSpawnTransform", &NPC::bulletSpawnTransform)
-        .Field("bulletPrefab", &NPC::bulletPrefab)
         .Field("aimAtPlayerAc", &NPC::aimAtPlayerAc)
-        .Property("Speed", &NPC::Speed, &NPC::SetSpeed)
         .Method("RefreshWithLevelsData", &NPC::RefreshWithLevelsData)
         .Method("AggroOtherNPCsFromNpcArea", &NPC::AggroOtherNPCsFromNpcArea)
         .Method("DoWeChase", &NPC::DoWeChase)
@@ -80,20 +75,6 @@ void NPC::Reflect(engine::ClassBuilder<NPC>& c) {
         .Method("Init", &NPC::InitFromData);
 }
 ENGINE_REGISTER(NPC, "NPC");
-
-float NPC::Speed() const {
-    const engine::Animator* mixer = animationMixer.get();
-    return mixer ? mixer->BlendParameter(BaseLayer) : speed_;
-}
-
-void NPC::SetSpeed(float value) {
-    speed_ = value;
-    if (engine::Animator* mixer = animationMixer.get()) mixer->SetBlendParameter(BaseLayer, value);
-}
-
-void NPC::TweenSpeedToZero() {
-    engine::tween::To(*this, &NPC::Speed, &NPC::SetSpeed, 0.0f, kSpeedTweenTime).SetId(TweenTag());
-}
 
 engine::TweenHandle NPC::After(float delay, std::function<void()> fn) {
     return engine::tween::DelayedCall(delay, std::move(fn)).SetId(TweenTag()).SetTarget(*this);
@@ -131,22 +112,7 @@ void NPC::Init(const SpawnDataNPC& data) {
     npcAttackType = data.attackType;
     NPCBase::Init(data);
 
-    activeNPCMesh = *look;
-    if (activeNPCMesh.meshParent) activeNPCMesh.meshParent->SetActive(true);
-    if (activeNPCMesh.infrontOfNPCTrigger) activeNPCMesh.infrontOfNPCTrigger->object().SetActive(true);
-    infrontOfNpcTrigger = activeNPCMesh.infrontOfNPCTrigger;
-    animationMixer = activeNPCMesh.meshParent ? activeNPCMesh.meshParent->GetComponent<engine::Animator>() : nullptr;
-    canBeInteractedWith = true;
-    if (engine::NavAgent* a = agent.get()) {
-        a->stoppingDistance = activeNPCMesh.defaultAgentStoppingDistance;
-        a->radius = activeNPCMesh.defaultAgentRadius;
-    }
-
-    if (engine::Animator* mixer = animationMixer.get()) {
-        mixer->SetLayerMask(ActionLayer, _ActionMask);
-        mixer->PlayController(_Controller, BaseLayer);
-        mixer->SetBlendParameter(BaseLayer, speed_);
-    }
+    ActivateLook(*look);
     if (canvas) {
         if (canvas->healthSlider) canvas->healthSlider->SetValue(1);
         if (canvas->exlamationMarkCanvasGroup) canvas->exlamationMarkCanvasGroup->SetAlpha(0);
@@ -165,18 +131,10 @@ void NPC::Init(const SpawnDataNPC& data) {
 }
 
 void NPC::RefreshWithLevelsData(int level) {
-    NPCManager* manager = NPCManager::Instance();
-    const NPCLevel* row = manager ? manager->FindLevel(level) : nullptr;
-    if (!row) {
-        engine::log::Error(object().Path(), ": no row for NPC level ", level, " in the level table");
-        return;
-    }
-    float factor = npcType == NPCType::Ship ? 2.0f : 1.0f;
-    health = maxHealth = row->npcHealthAtThisLevel * factor;
-    damageToDeal = row->npcDamageAtThisLevel * factor;
+    const NPCLevel* row = ApplyLevel(level, npcType == NPCType::Ship ? 2.0f : 1.0f);
+    if (!row) return;
     countOfSpawnOnDeath = row->cashToGiveOnKilled;
     xpToGiveOnKilled = row->xpToGiveOnKilled;
-    if (NPCCanvas* canvas = npcCanvas.get(); canvas && canvas->levelText) canvas->levelText->text = std::to_string(level);
 }
 
 // ---- strolling
@@ -224,7 +182,7 @@ void NPC::OnReachedTriggerTarget() {
         a->isStopped = true;
         a->SetVelocity(engine::Vec3::Zero());
     }
-    if (npcType == NPCType::Humanoid) TweenSpeedToZero();
+    if (npcType == NPCType::Humanoid) TweenSpeedToZero(kSpeedTweenTime);
     isMoving = false;
     After(kWanderPauseDelay, [this] {
         float pause = engine::GlobalRandom().Range(delayRandomMin, delayRandomMax);
@@ -278,7 +236,7 @@ void NPC::StartChasing() {
 void NPC::StopNpcAtSpot(bool doWeContinueChasingLogic, bool changeStateToNonAgressive) {
     if (changeStateToNonAgressive) npcState = NPCState::NonAgressive;
     if (AgentUsable()) agent->SetDestination(transform().position());
-    if (npcType == NPCType::Humanoid) TweenSpeedToZero();
+    if (npcType == NPCType::Humanoid) TweenSpeedToZero(kSpeedTweenTime);
     if (engine::NavAgent* a = agent.get()) {
         a->stoppingDistance = activeNPCMesh.defaultAgentStoppingDistance;
         a->radius = activeNPCMesh.defaultAgentRadius;
@@ -320,18 +278,8 @@ void NPC::Attack(engine::Ref<engine::SceneObject> target) {
             engine::log::Error(object().Path(), ": a ship without a cannon muzzle (spawnTransform) cannot fire");
         return;
     }
-    engine::Animator* mixer = animationMixer.get();
-    if (!mixer) {
-        engine::log::Error(object().Path(), ": the look has no animation component to time the attack");
-        return;
-    }
-    if (npcAttackType == NPCAttackType::Ranged) {
-        FXManager* fx = FXManager::Instance();
-        RangedAttack(*mixer, BaseLayer, aimAtPlayerAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
-    } else {
-        MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
+    if (LookAttack(aimAtPlayerAc) && npcAttackType == NPCAttackType::Melee)
         FXManager::PlaySwordSound(swordAudio_, object(), kSwordVolume);
-    }
 }
 
 void NPC::DoDamage() {
@@ -339,6 +287,12 @@ void NPC::DoDamage() {
     ClearObjectsInsideTriggerFromNulls();
     InfrontOfNPCTrigger* sensor = infrontOfNpcTrigger.get();
     if (PlayerControllerBase* player = PlayerIn(sensor)) {
+        // The allies turn on whoever hurts the player.
+        engine::Ref<engine::SceneObject> me(object());
+        for (AllyNPC* ally : LivingAllies()) {
+            ally->chasedObject = me;
+            if (ally->npcState == NPCState::NonAgressive) ally->StartChasing();
+        }
         float amount = npcType == NPCType::Ship ? 2 * damageToDeal : damageToDeal;
         if (player->playerHealth) player->playerHealth->ModifyHealth(-amount, false, engine::Ref<WeaponTarget>(this));
         const SceneContext* scene = SceneContext::Instance();
@@ -397,16 +351,7 @@ void NPC::OnDie() {
     if (profile) profile->AddExp(xpToGiveOnKilled);
     if (NpcArea* area = npcArea.get()) area->RemoveNpcOnDeath(engine::Ref<NPC>(this));
 
-    if (mainRb) {
-        mainRb->isKinematic = true;
-        mainRb->useGravity = false;
-    }
-    if (engine::Collider* own = object().GetComponent<engine::Collider>()) own->SetEnabled(false);
-    FXManager::SpawnEffect(&FXManager::npcDeath, transform().position(), &object());
-    if (NPCCanvas* canvas = npcCanvas.get()) {
-        if (canvas->canvasGroup) canvas->canvasGroup->SetAlpha(0);
-        canvas->object().SetActive(false);
-    }
+    LayBodyDown();
     const SceneContext* scene = SceneContext::Instance();
     if (scene && scene->pcBase && scene->pcBase->frontTrigger)
         std::erase(scene->pcBase->frontTrigger->npcInTrigger, engine::Ref<WeaponTarget>(this));
@@ -420,6 +365,7 @@ void NPC::OnDie() {
     }
     if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance())
         services->LogKillEvent(xpToGiveOnKilled, cash, npcType == NPCType::Ship ? "ShipKill" : "HumanoidKill");
+    for (AllyNPC* ally : LivingAllies()) ally->DoWeChase();
 
     if (npcType == NPCType::Ship) engine::tween::LocalMoveY(transform(), kShipSinkDepth, kShipSinkTime).SetRelative();
     if (NPCManager* manager = NPCManager::Instance()) manager->DespawnNPC(engine::Ref<NPCBase>(this), kDespawnDelay);

@@ -27,7 +27,7 @@ class NPC : public NPCBase {
 public:
     static constexpr float kStrollSpeed = 0.5f;   ///< blend Speed: walking
     static constexpr float kReturnSpeed = 1;      ///< blend Speed: running back
-    static constexpr float kSpeedTweenTime = 0.1f;
+    static constexpr float kSpeedTweenTime = 0.1f;  ///< s, the blend down to standing
     static constexpr float kStrollBackDelay = 0.1f;     ///< after giving up in DoWeChase
     static constexpr float kLeaveAreaDelay = 0.11f;     ///< after leaving the area's bounds
     static constexpr float kRangedPollPeriod = 0.35f;   ///< while the player stays in a ranged NPC's sensor
@@ -40,17 +40,10 @@ public:
 
     static void Reflect(engine::ClassBuilder<NPC>& c);
 
-    engine::BlendControllerRef _Controller;  ///< idle-walk-run blend; its parameter is Speed
     float debugSpeed = 0;
     engine::Ref<engine::Outline> outline;
-    engine::Ref<engine::Animator> animationMixer;  ///< on the active look's meshParent, found at Init
-    engine::AnimationClipRef terrifiedAC;          ///< the melee swing
     float delayRandomMin = 1;  ///< pause at a wander point, s
     float delayRandomMax = 3;
-    engine::AnimationClipRef onHitAC;
-    std::string _ActionMask;
-    int BaseLayer = 0;
-    int ActionLayer = 1;
     engine::TemplateRef pickupBaseThatGetsSpawnedOnDeath;  ///< the cash pickup
     engine::TemplateRef pickupBaseThatGetsSpawnedOnDeathBoss;
     int countOfSpawnOnDeath = 0;  ///< cash of the death drop; from the level table
@@ -61,12 +54,7 @@ public:
     engine::TemplateRef cannonBallPrefab;
     engine::Ref<engine::Transform> spawnTransform;  ///< the ship's muzzle
     engine::Ref<engine::Transform> bulletSpawnTransform;
-    engine::TemplateRef bulletPrefab;
     engine::AnimationClipRef aimAtPlayerAc;  ///< the ranged shot
-
-    /// The locomotion blend parameter: 0 stands, 0.5 walks, 1 runs.
-    float Speed() const;
-    void SetSpeed(float value);
 
     void Init(const SpawnDataNPC& data) override;
     void OnDie() override;
@@ -104,9 +92,7 @@ private:
     void StrollToRandomPoint(float locomotionSpeed);
     /// A delayed call carrying this NPC's tag and dying with it.
     engine::TweenHandle After(float delay, std::function<void()> fn);
-    void TweenSpeedToZero();
 
-    float speed_ = 0;  // the blend parameter while no mixer holds it
     engine::TweenHandle rangedPoll_;
     engine::Ref<engine::AudioSource> swordAudio_;
 };

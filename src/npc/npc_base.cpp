@@ -16,6 +16,7 @@
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/util/format.h"
 #include "engine/util/log.h"
@@ -24,6 +25,7 @@
 #include "src/npc/infront_of_npc_trigger.h"
 #include "src/npc/move_to_random_spot_enter_trigger.h"
 #include "src/npc/npc_canvas.h"
+#include "src/npc/npc_manager.h"
 #include "src/player/fx_manager.h"
 #include "src/player/move_to_transform.h"
 #include "src/player/player_controller_base.h"
@@ -74,6 +76,15 @@ void NPCBase::Reflect(engine::ClassBuilder<NPCBase>& c) {
         .Field("durationOfHpRegen", &NPCBase::durationOfHpRegen)
         .Field("npcCanvas", &NPCBase::npcCanvas)
         .Field("xpToGiveOnKilled", &NPCBase::xpToGiveOnKilled)
+        .Field("_Controller", &NPCBase::_Controller)
+        .Field("animationMixer", &NPCBase::animationMixer)
+        .Field("terrifiedAC", &NPCBase::terrifiedAC)
+        .Field("onHitAC", &NPCBase::onHitAC)
+        .Field("_ActionMask", &NPCBase::_ActionMask)
+        .Field("BaseLayer", &NPCBase::BaseLayer)
+        .Field("ActionLayer", &NPCBase::ActionLayer)
+        .Field("bulletPrefab", &NPCBase::bulletPrefab)
+        .Property("Speed", &NPCBase::Speed, &NPCBase::SetSpeed)
         .Method("OnDie", &NPCBase::OnDie)
         .Method("Attack", &NPCBase::Attack)
         .Method("DoDamage", &NPCBase::DoDamage)
@@ -112,7 +123,65 @@ void NPCBase::Init(const SpawnDataNPC&) {
         if (body != mainRb.get()) ragdollRbs.emplace_back(body);
 }
 
+void NPCBase::ActivateLook(const NPCMesh& look) {
+    activeNPCMesh = look;
+    if (look.meshParent) look.meshParent->SetActive(true);
+    if (look.infrontOfNPCTrigger) look.infrontOfNPCTrigger->object().SetActive(true);
+    infrontOfNpcTrigger = look.infrontOfNPCTrigger;
+    animationMixer = look.meshParent ? look.meshParent->GetComponent<engine::Animator>() : nullptr;
+    canBeInteractedWith = true;
+    if (engine::NavAgent* a = agent.get()) {
+        a->stoppingDistance = look.defaultAgentStoppingDistance;
+        a->radius = look.defaultAgentRadius;
+    }
+    if (engine::Animator* mixer = animationMixer.get()) {
+        mixer->SetLayerMask(ActionLayer, _ActionMask);
+        mixer->PlayController(_Controller, BaseLayer);
+        mixer->SetBlendParameter(BaseLayer, speed_);
+    }
+}
+
+const NPCLevel* NPCBase::ApplyLevel(int level, float factor) {
+    NPCManager* manager = NPCManager::Instance();
+    const NPCLevel* row = manager ? manager->FindLevel(level) : nullptr;
+    if (!row) {
+        engine::log::Error(object().Path(), ": no row for NPC level ", level, " in the level table");
+        return nullptr;
+    }
+    health = maxHealth = row->npcHealthAtThisLevel * factor;
+    damageToDeal = row->npcDamageAtThisLevel * factor;
+    if (NPCCanvas* canvas = npcCanvas.get(); canvas && canvas->levelText) canvas->levelText->text = std::to_string(level);
+    return row;
+}
+
+float NPCBase::Speed() const {
+    const engine::Animator* mixer = animationMixer.get();
+    return mixer ? mixer->BlendParameter(BaseLayer) : speed_;
+}
+
+void NPCBase::SetSpeed(float value) {
+    speed_ = value;
+    if (engine::Animator* mixer = animationMixer.get()) mixer->SetBlendParameter(BaseLayer, value);
+}
+
+void NPCBase::TweenSpeedToZero(float duration) {
+    engine::tween::To(*this, &NPCBase::Speed, &NPCBase::SetSpeed, 0.0f, duration).SetId(TweenTag());
+}
+
 void NPCBase::OnDie() { ChangeToGrey(); }
+
+void NPCBase::LayBodyDown() {
+    if (mainRb) {
+        mainRb->isKinematic = true;
+        mainRb->useGravity = false;
+    }
+    if (engine::Collider* own = object().GetComponent<engine::Collider>()) own->SetEnabled(false);
+    FXManager::SpawnEffect(&FXManager::npcDeath, transform().position(), &object());
+    if (NPCCanvas* canvas = npcCanvas.get()) {
+        if (canvas->canvasGroup) canvas->canvasGroup->SetAlpha(0);
+        canvas->object().SetActive(false);
+    }
+}
 
 void NPCBase::OnUpdate() {
     if (health <= 0) {
@@ -233,6 +302,21 @@ void NPCBase::ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Tr
         self->DoDamage();
         FollowUp(*self, kCannonFollowUp);
     }).SetTarget(*this);
+}
+
+bool NPCBase::LookAttack(const engine::AnimationClipRef& rangedAc) {
+    engine::Animator* mixer = animationMixer.get();
+    if (!mixer) {
+        engine::log::Error(object().Path(), ": the look has no animation component to time the attack");
+        return false;
+    }
+    if (npcAttackType == NPCAttackType::Ranged) {
+        FXManager* fx = FXManager::Instance();
+        RangedAttack(*mixer, BaseLayer, rangedAc, _Controller, fx ? fx->playerGunBullet : engine::TemplateRef{});
+    } else {
+        MeleeAttack(*mixer, BaseLayer, terrifiedAC, _Controller);
+    }
+    return true;
 }
 
 void NPCBase::FollowUp(NPCBase& npc, float delay) {

@@ -12,6 +12,7 @@
 // kill cancels them all; removing the NPC kills those, the tweens aimed at it and its chase step.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
@@ -82,6 +83,15 @@ public:
     float durationOfHpRegen = 2;
     engine::Ref<NPCCanvas> npcCanvas;
     int xpToGiveOnKilled = 0;  ///< from the level table
+    // The humanoid looks' animation, the same for criminals and allies.
+    engine::BlendControllerRef _Controller;        ///< idle-walk-run blend; its parameter is Speed
+    engine::Ref<engine::Animator> animationMixer;  ///< on the active look's meshParent, found at Init
+    engine::AnimationClipRef terrifiedAC;          ///< the melee swing
+    engine::AnimationClipRef onHitAC;              ///< no behaviour plays it
+    std::string _ActionMask;                       ///< applied to ActionLayer
+    int BaseLayer = 0;                             ///< locomotion and attacks
+    int ActionLayer = 1;
+    engine::TemplateRef bulletPrefab;              ///< no behaviour reads it: shots use the registry's bullet
 
     // The overridable steps, in this order.
     void OnCreate() override;
@@ -106,6 +116,10 @@ public:
     /// The active look's mesh, or the NPC itself without one.
     engine::Transform& SeenAt() override;
 
+    /// The locomotion blend parameter: 0 stands, 0.5 walks, 1 runs.
+    float Speed() const;
+    void SetSpeed(float value);
+
     void TakeDamage(float damage);
     /// Slider = health fraction; the bar becomes fully visible.
     void RefreshHpBar();
@@ -117,6 +131,9 @@ public:
     void RangedAttack(engine::Animator& mixer, int baseLayer, const engine::AnimationClipRef& rangedAttackAc,
                       const engine::BlendControllerRef& locomotion, const engine::TemplateRef& projectile);
     void ShipCannonAttack(const engine::TemplateRef& cannonBall, engine::Transform& muzzle);
+    /// A humanoid's attack by its kind: the ranged shot with `rangedAc` and the registry's bullet, or the melee
+    /// swing (terrifiedAC); false (logged) without an animation component to time it.
+    bool LookAttack(const engine::AnimationClipRef& rangedAc);
     /// Hits every living NPC of side `teamToHit` in `sensor`, each with a floating "-<damage>" in `textColor`.
     void CheckForEnemiesInTriggerAndDamageThem(InfrontOfNPCTrigger& sensor, NpcTeam teamToHit, float damage,
                                                engine::Color textColor);
@@ -134,8 +151,22 @@ public:
     bool AgentUsable() const;
 
 protected:
+    /// Shows `look` and its sensor and makes them the NPC's: the sensor, the animation component (its mask and
+    /// locomotion playing), the agent's resting distances; the NPC can now be interacted with.
+    void ActivateLook(const NPCMesh& look);
+    /// Health (full), damage and the bar's level text from the manager's row for `level`, the first two times
+    /// `factor`; null (logged) when the table has no such row.
+    const NPCLevel* ApplyLevel(int level, float factor);
+    /// The body at death: the root body kinematic without gravity, its own collider off, the registry's death
+    /// effect on it, the bar hidden.
+    void LayBodyDown();
+    /// Speed tweened to 0 over `duration` s, carrying this NPC's tag.
+    void TweenSpeedToZero(float duration);
     /// "-<damage>" with one decimal over `at`, on the first view.
     static void ShowDamageText(engine::Transform& at, float damage, engine::Color color);
     /// DoWeContinueChasing on `npc` after `delay` s, unless it is gone by then.
     static void FollowUp(NPCBase& npc, float delay);
+
+private:
+    float speed_ = 0;  // the blend parameter while no mixer holds it
 };

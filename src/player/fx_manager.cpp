@@ -129,7 +129,8 @@ engine::SceneObject* FXManager::SpawnRewardPrefab(engine::Vec3 posSpawn) {
     return reward;
 }
 
-void FXManager::PlayOneShot(engine::SceneObject& parent, const engine::AudioClipRef& clip, float lifetime) {
+void FXManager::PlayOneShot(engine::SceneObject& parent, const engine::AudioClipRef& clip, float lifetime,
+                            float volume) {
     if (!clip || audioSource.empty()) return;
     engine::SceneObject* copy = engine::Instantiate(audioSource, &parent);
     engine::AudioSource* source = copy ? copy->GetComponent<engine::AudioSource>() : nullptr;
@@ -137,6 +138,6 @@ void FXManager::PlayOneShot(engine::SceneObject& parent, const engine::AudioClip
         engine::log::Error("FXManager: the audio source template \"", audioSource.name, "\" has no AudioSource");
         return;
     }
-    source->PlayOneShot(clip, 1);
+    source->PlayOneShot(clip, volume);
     if (lifetime > 0) engine::Destroy(copy, lifetime);
 }

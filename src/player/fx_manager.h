@@ -82,7 +82,7 @@ public:
     /// A copy of rewardPrefab at `posSpawn`; null (logged) when there is none.
     engine::SceneObject* SpawnRewardPrefab(engine::Vec3 posSpawn);
 
-    /// Plays `clip` once at volume 1 from a copy of audioSource under `parent`; the copy is destroyed `lifetime`
+    /// Plays `clip` once at `volume` from a copy of audioSource under `parent`; the copy is destroyed `lifetime`
     /// seconds later (never, for 0: it goes with its parent). Nothing without a clip or an audio source.
-    void PlayOneShot(engine::SceneObject& parent, const engine::AudioClipRef& clip, float lifetime);
+    void PlayOneShot(engine::SceneObject& parent, const engine::AudioClipRef& clip, float lifetime, float volume = 1);
 };

@@ -18,12 +18,8 @@ ENGINE_REGISTER(TimedBoost, "TimedBoost");
 
 void TimedBoost::TurnOn() {
     if (isActive) return;
-    if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance()) services->canShowAd = true;
     Offer o = offer();
-    engine::Ref<TimedBoost> self(this);
-    RequestRewardedVideo([self] {
-        if (self) self->Activate();
-    }, o.identifier, o.placement);
+    RequestRewardedVideoFor(*this, &TimedBoost::Activate, o.identifier, o.placement);
     LogRewardedVideoInitiated(o.typeId);
 }
 

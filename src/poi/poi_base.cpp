@@ -331,11 +331,3 @@ bool ShowFirstPoiOfType(const SceneContext& scene, PoiType type, bool state) {
         }
     return false;
 }
-
-// ---- the kinds the game manager reads
-
-void ChestPoi::Reflect(engine::ClassBuilder<ChestPoi>& c) { c.Base<PoiBase>(); }
-ENGINE_REGISTER(ChestPoi, "ChestPoi");
-
-void ChestRVPoi::Reflect(engine::ClassBuilder<ChestRVPoi>& c) { c.Base<PoiBase>(); }
-ENGINE_REGISTER(ChestRVPoi, "ChestRVPoi");

@@ -32,8 +32,7 @@
 // visuals says so once, naming itself, and goes on without particles.
 //
 // Also here: what TogglePoi does to one POI (ShowPoi), used by the game manager and by the POIs themselves.
-// ChestPoi and ChestRVPoi are the base with what the game manager reads; their own work comes with the chests.
-// The harbours and docks are in transition_poi.h, the lighthouses in lighthouse_poi.h.
+// The chests live in chest_poi.h, the harbours and docks in transition_poi.h, the lighthouses in lighthouse_poi.h.
 #pragma once
 
 #include <memory>
@@ -143,15 +142,3 @@ void ShowPoi(PoiBase& poi, bool state);
 bool ShowFirstPoiOfType(const SceneContext& scene, PoiType type, bool state);
 /// Display units per carried unit of `type` (the live controller's carrying setting); 1 without one.
 float DisplayMultiplier(CarryableType type);
-
-/// The boss chest; hidden at start until the boss dies.
-class ChestPoi : public PoiBase {
-public:
-    static void Reflect(engine::ClassBuilder<ChestPoi>& c);
-};
-
-/// A rewarded-video coin chest of the open sea; its persistent task shows it again after its period.
-class ChestRVPoi : public PoiBase {
-public:
-    static void Reflect(engine::ClassBuilder<ChestRVPoi>& c);
-};

@@ -54,12 +54,15 @@ void PlayerProfile::InitializeGame() {
 }
 
 void PlayerProfile::UpdateCurrentLevel() {
-    auto it = std::find_if(levelData.begin(), levelData.end(),
-                           [this](const PlayerLevel& l) { return l.level == player.playerLevel; });
-    if (it == levelData.end())
-        currentLevel.reset();
+    if (const PlayerLevel* row = FindLevel(player.playerLevel))
+        currentLevel = *row;
     else
-        currentLevel = *it;
+        currentLevel.reset();
+}
+
+const PlayerLevel* PlayerProfile::FindLevel(int level) const {
+    auto it = std::ranges::find(levelData, level, &PlayerLevel::level);
+    return it == levelData.end() ? nullptr : &*it;
 }
 
 void PlayerProfile::AddExp(int val) {
@@ -68,8 +71,9 @@ void PlayerProfile::AddExp(int val) {
     SavePlayerProfile();
     if (currentLevel && player.playerExp >= currentLevel->maxExp) {
         engine::tween::DelayedCall(0.01f, [this] {
+            const int before = player.playerLevel;
             LevelUp();
-            GameEvents::Get().levelUpProcessed.Invoke();
+            GameEvents::Get().levelUpProcessed.Invoke(player.playerLevel > before);
         }).SetTarget(*this);
     }
     GameEvents::Get().experienceChanged.Invoke();

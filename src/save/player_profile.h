@@ -46,6 +46,8 @@ public:
 
     void InitializeGame();
     void UpdateCurrentLevel();
+    /// The first row of levelData for `level`, or null.
+    const PlayerLevel* FindLevel(int level) const;
     /// Adds to the running total; reaching the level's maxExp levels up 0.01 s later (one level per grant).
     void AddExp(int val);
     void AddRandomXpTest();

@@ -5,6 +5,10 @@
 #include "src/game/scene_context.h"
 #include "src/save/player_profile.h"
 
+void AllowRewardedAds() {
+    if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance()) services->canShowAd = true;
+}
+
 void RequestRewardedVideo(const ZEB::AdCallBack& reward, const char* identifier, const char* placement) {
     if (ZEB::ServicesManager* services = ZEB::ServicesManager::Instance())
         services->ShowRewardedVideo(reward, identifier, placement);

@@ -26,7 +26,6 @@ void CanvasManager::Reflect(engine::ClassBuilder<CanvasManager>& c) {
     c.Base<Hud>()
         .Field("debugViewBtn", &CanvasManager::debugViewBtn)
         .Field("openMapButton", &CanvasManager::openMapButton)
-        .Field("openLevelUpUiButton", &CanvasManager::openLevelUpUiButton)
         .Field("rvButton", &CanvasManager::rvButton)
         .Field("backToGameViewButton", &CanvasManager::backToGameViewButton)
         .Field("openQuestsBtn", &CanvasManager::openQuestsBtn)

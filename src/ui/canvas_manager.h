@@ -24,7 +24,6 @@ public:
 
     engine::Ref<engine::Button> debugViewBtn;
     engine::Ref<engine::Button> openMapButton;
-    engine::Ref<engine::Button> openLevelUpUiButton;
     engine::Ref<engine::Button> rvButton;
     engine::Ref<engine::Button> backToGameViewButton;
     engine::Ref<engine::Button> openQuestsBtn;

@@ -22,6 +22,7 @@ void Hud::Reflect(engine::ClassBuilder<Hud>& c) {
         .Field("currencyText", &Hud::currencyText)
         .Field("circleKnobCanvasGroup", &Hud::circleKnobCanvasGroup)
         .Field("joyStick", &Hud::joyStick)
+        .Field("openLevelUpUiButton", &Hud::openLevelUpUiButton)
         .Field("notificationLevelUpButton", &Hud::notificationLevelUpButton)
         .Field("topPopupCG", &Hud::topPopupCG)
         .Field("topPopupTopText", &Hud::topPopupTopText)

@@ -19,6 +19,7 @@
 #include "engine/core/registry.h"
 #include "engine/input/joystick.h"
 #include "engine/math/vec.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -45,6 +46,7 @@ public:
     engine::Ref<engine::Label> currencyText;
     engine::Ref<engine::CanvasGroup> circleKnobCanvasGroup;
     engine::Ref<engine::Joystick> joyStick;
+    engine::Ref<engine::Button> openLevelUpUiButton;  ///< shown while a level-up reward waits
     engine::Ref<engine::SceneObject> notificationLevelUpButton;
     engine::Ref<engine::CanvasGroup> topPopupCG;
     engine::Ref<engine::Label> topPopupTopText;

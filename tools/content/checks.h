@@ -28,6 +28,7 @@ void TransitionScenes(const RuleInput& in, Report& out);
 // NPC areas and what they spawn (checks_npcs.cpp)
 void NpcLevelsAndLooks(const RuleInput& in, Report& out);
 void NpcAreas(const RuleInput& in, Report& out);
+void Allies(const RuleInput& in, Report& out);
 
 // Points of interest and the shop (checks_pois.cpp)
 void PoiIds(const RuleInput& in, Report& out);
@@ -35,6 +36,7 @@ void PoiParts(const RuleInput& in, Report& out);
 void ShopPois(const RuleInput& in, Report& out);
 void ShopCatalogue(const RuleInput& in, Report& out);
 void Lighthouses(const RuleInput& in, Report& out);
+void CoinChests(const RuleInput& in, Report& out);
 
 // The quests (checks_missions.cpp)
 void QuestWindowRows(const RuleInput& in, Report& out);

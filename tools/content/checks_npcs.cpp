@@ -3,14 +3,18 @@
 #include <numeric>
 #include <set>
 
+#include "engine/core/codec.h"
 #include "engine/world/api.h"
 #include "engine/util/format.h"
 #include "src/game/zeb_game_manager.h"
+#include "src/npc/ally_npc.h"
 #include "src/npc/npc.h"
 #include "src/npc/npc_area.h"
 #include "src/npc/npc_manager.h"
 #include "src/npc/placed_npc_initializer.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/poi_base.h"
+#include "src/save/player_profile.h"
 #include "tools/content/checks.h"
 
 namespace validator::checks {
@@ -125,6 +129,49 @@ void NpcAreas(const RuleInput& in, Report& out) {
                         "a boss in a scene without a ChestPoi: its death has no chest to reveal");
         }
     }
+}
+
+void Allies(const RuleInput& in, Report& out) {
+    const Unit& unit = in.unit;
+    std::vector<ZEBGameManager*> games = unit.Components<ZEBGameManager>();
+    std::vector<NPCManager*> managers = unit.Components<NPCManager>();
+    // Allies are called on the islands only: the call-allies button is hidden at sea and in the port.
+    if (games.empty() || managers.empty() || games[0]->activeArea == Area::OpenSeaWater ||
+        games[0]->activeArea == Area::Port)
+        return;
+    const NPCManager& manager = *managers[0];
+    const std::string object = unit.PathOf(manager.object());
+    struct Kind {
+        const engine::TemplateRef& prefab;
+        NPCAttackType attack;
+        const char* field;
+    };
+    for (const Kind& kind : {Kind{manager.npcAllyMelee, NPCAttackType::Melee, "NPCManager.npcAllyMelee"},
+                             Kind{manager.npcAllyRanged, NPCAttackType::Ranged, "NPCManager.npcAllyRanged"}}) {
+        if (kind.prefab.empty()) {
+            out.Add(unit.file(), object, kind.field, "is not set, so the call-allies video spawns nobody");
+            continue;
+        }
+        engine::SceneObject* copy = engine::Instantiate(kind.prefab, &unit.scratch());
+        const AllyNPC* ally = copy ? copy->GetComponentInChildren<AllyNPC>(true) : nullptr;
+        if (!ally)
+            out.Add(unit.file(), object, kind.field,
+                    Quoted(kind.prefab.name) + " holds no AllyNPC, so what the video spawns never fights");
+        else if (ally->npcTeam != NpcTeam::Blue || ally->npcAttackType != kind.attack)
+            out.Add(unit.file(), object, kind.field,
+                    Quoted(kind.prefab.name) + " is not a police-side ally of its kind (npcTeam Blue, npcAttackType " +
+                        engine::EnumName(kind.attack) + ")");
+        else if (std::ranges::none_of(ally->npcMeshes, [](const NPCMesh& m) { return m.charId == AllyNPC::kLookId; }))
+            out.Add(unit.file(), object, kind.field,
+                    Quoted(kind.prefab.name) + " has no look " + Quoted(AllyNPC::kLookId) + ", so the ally stays invisible");
+        if (copy) engine::Destroy(copy);
+    }
+    for (const PlayerProfile* profile : unit.Components<PlayerProfile>())
+        for (const PlayerLevel& row : profile->levelData)
+            if (!manager.FindLevel(row.level))
+                out.Add(unit.file(), object, "NPCManager.npcLevels",
+                        "has no row for player level " + std::to_string(row.level) +
+                            ", so an ally called at that level gets no health or damage");
 }
 
 }  // namespace validator::checks

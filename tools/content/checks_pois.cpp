@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/world/api.h"
+#include "src/game/task_manager.h"
 #include "src/game/zeb_game_manager.h"
 #include "src/player/player_items.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/enter_shop_poi.h"
 #include "src/poi/lighthouse_poi.h"
 #include "src/poi/poi_base.h"
@@ -164,6 +166,44 @@ void Lighthouses(const RuleInput& in, Report& out) {
             out.Add(unit.file(), object, Label(*lighthouse, "isUnlockableByCash"),
                     "is false, so badges are never taken and a purchase is not restored at start");
     }
+}
+
+void CoinChests(const RuleInput& in, Report& out) {
+    const Unit& unit = in.unit;
+    std::vector<ZEBGameManager*> games = unit.Components<ZEBGameManager>();
+    if (games.empty() || games[0]->activeArea != Area::OpenSeaWater) return;
+    const ZEBGameManager& game = *games[0];
+    const std::string gameObject = unit.PathOf(game.object());
+    std::vector<std::string> taskIds;
+    for (const TaskManager* tasks : unit.Components<TaskManager>())
+        if (tasks->gameTasks)
+            for (const std::shared_ptr<PeristentGameTask>& task : tasks->gameTasks->persistent)
+                if (task) taskIds.push_back(task->taskId);
+    std::vector<std::string> chestIds;
+    for (size_t i = 0; i < game.chestPois.size(); ++i) {
+        const std::string field = "ZEBGameManager.chestPois[" + std::to_string(i) + "]";
+        const ChestRVPoi* chest = game.chestPois[i].get();
+        if (!chest) {
+            out.Add(unit.file(), gameObject, field, "names no chest");
+            continue;
+        }
+        chestIds.push_back(chest->uniquePoiId);
+        const std::string object = unit.PathOf(chest->object());
+        if (chest->object().activeSelf())
+            out.Add(unit.file(), object, "ChestRVPoi.uniquePoiId",
+                    "starts active: it shows at every load, and its persistent task can never bring it back");
+        if (std::ranges::find(taskIds, chest->uniquePoiId) == taskIds.end())
+            out.Add(unit.file(), object, "ChestRVPoi.uniquePoiId",
+                    Quoted(chest->uniquePoiId) + " is the id of no persistent task, so the chest never appears");
+    }
+    for (const ChestRVPoi* chest : unit.Components<ChestRVPoi>())
+        if (std::ranges::none_of(game.chestPois, [chest](const engine::Ref<ChestRVPoi>& c) { return c.get() == chest; }))
+            out.Add(unit.file(), unit.PathOf(chest->object()), "ChestRVPoi.uniquePoiId",
+                    "is not in ZEBGameManager.chestPois, so no persistent task reaches it");
+    for (const std::string& id : taskIds)
+        if (std::ranges::find(chestIds, id) == chestIds.end())
+            out.Add(unit.file(), gameObject, "ZEBGameManager.chestPois",
+                    "holds no chest for the persistent task " + Quoted(id) + ", so that task brings nothing back");
 }
 
 }  // namespace validator::checks

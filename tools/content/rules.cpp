@@ -42,6 +42,9 @@ const std::vector<Rule>& Rules() {
         {"npc-areas", "every NPC area has a free spawn point per member, a blue radius inside the green one, a "
                       "respawn time over 2 s, only ships at sea and bosses only beside a ChestPoi",
          S::Scenes, checks::NpcAreas},
+        {"npc-allies", "every island's NPCManager names a melee and a ranged ally template (Blue AllyNPCs of their "
+                       "kind with the look \"AllyNPC\") and has an NPC level row for every player level",
+         S::Scenes, checks::Allies},
         {"poi-ids", "every POI has a uniquePoiId, and no two POIs of a scene share one", S::Scenes, checks::PoiIds},
         {"poi-parts", "every POI that starts locked or is bought with cash has its poiVisuals, and a cash one its "
                       "poiCanvas and a price of at least one unit", S::Scenes, checks::PoiParts},
@@ -55,6 +58,8 @@ const std::vector<Rule>& Rules() {
                          "each starting as the empty slot \"null\"", S::Scenes, checks::QuestWindowRows},
         {"quest-pool", "every MissionManager's quest pool has distinct ids, no quest of kind Any, and at least four "
                        "kinds that each level from 1 to 20 may draw", S::Scenes, checks::QuestPool},
+        {"coin-chests", "the open sea's chestPois are its coin chests, each inactive at start with a persistent task "
+                        "of its id, and every persistent task has its chest", S::Scenes, checks::CoinChests},
     };
     return rules;
 }

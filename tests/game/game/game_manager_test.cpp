@@ -20,6 +20,7 @@
 #include "src/npc/npc_area.h"
 #include "src/npc/npc.h"
 #include "src/player/player_controller_base.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/poi_base.h"
 
 using gametest::At;

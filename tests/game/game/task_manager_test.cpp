@@ -3,6 +3,7 @@
 #include "engine/util/log.h"
 #include "game/game_start_support.h"
 #include "src/game/zeb_game_manager.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/poi_base.h"
 #include "src/save/data_manager.h"
 

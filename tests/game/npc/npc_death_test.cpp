@@ -17,6 +17,7 @@
 #include "src/player/pickup_base.h"
 #include "src/player/player_damage.h"
 #include "src/poi/double_coins.h"
+#include "src/poi/chest_poi.h"
 #include "src/poi/poi_base.h"
 #include "src/save/player_profile.h"
 

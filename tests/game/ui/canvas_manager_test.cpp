@@ -11,6 +11,7 @@
 #include "src/missions/mission_manager.h"
 #include "src/player/player_controller_base.h"
 #include "src/poi/double_coins.h"
+#include "src/poi/gate_unlock.h"
 #include "src/ui/canvas_manager.h"
 
 using engine::CanvasGroup;
@@ -133,8 +134,12 @@ TEST_F(Views, BoostTimersShowTheTimeLeftOrTheFullDuration) {
 }
 
 TEST_F(Views, ButtonsOfPartsNotInTheSceneSayWhatIsMissing) {
-    ASSERT_TRUE(At<engine::Button>("/HUD/Views/GameView/LevelUpButton")->Click());
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "XPCanvas has no method LevelUpPanel"));
+    // The island without its boss gate: the key view's claim has nothing to open.
+    engine::Destroy(engine::FindObjectOfType<GateUnlock>());
+    canvas->EnableViewCanvasGroup(canvas->View(CanvasManager::kKeyView), false, false, nullptr);
+    Step(*world, 12);
+    ASSERT_TRUE(canvas->claimKeyButton->Click());
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "No GateUnlock in the scene for GateUnlock.OpenGate"));
     EXPECT_EQ(log.Errors(), 0);
 }
 

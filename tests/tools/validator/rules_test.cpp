@@ -132,6 +132,20 @@ const Case kCases[] = {
       R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[1].upgradeLevels[1].value": is not a whole number: the shop applies it truncated, a spawn as it is)",
       R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[3].shopItemId": "mystery" has no attribute in the default profile, so its row stays empty)",
       R"(shop-catalogue: scenes/V_Pois.json: object "/ShopDb": field "ShopItemDatabase.poiItems[0].items[3].upgradeLevels": does not run from 0 without gaps or repeats: level 2 is missing or doubled, so the item stops there)"}},
+    // Allies: a template without the look, one of the wrong side, one with no ally at all, one missing, and a
+    // level the allies cannot be called at; the port is not checked. Coin chests: one that starts active, one
+    // no task names, an empty entry, one the game manager does not list, a task without its chest.
+    {"allies_chests",
+     {R"(npc-allies: scenes/V_Land.json: object "/NPCManager": field "NPCManager.npcAllyMelee": "ally_nolook" has no look "AllyNPC", so the ally stays invisible)",
+      R"(npc-allies: scenes/V_Land.json: object "/NPCManager": field "NPCManager.npcAllyRanged": "ally_red" is not a police-side ally of its kind (npcTeam Blue, npcAttackType Ranged))",
+      R"(npc-allies: scenes/V_Land.json: object "/NPCManager": field "NPCManager.npcLevels": has no row for player level 3, so an ally called at that level gets no health or damage)",
+      R"(npc-allies: scenes/V_Town.json: object "/NPCManager": field "NPCManager.npcAllyMelee": "marker" holds no AllyNPC, so what the video spawns never fights)",
+      R"(npc-allies: scenes/V_Town.json: object "/NPCManager": field "NPCManager.npcAllyRanged": is not set, so the call-allies video spawns nobody)",
+      R"(coin-chests: scenes/V_Sea.json: object "/Chest1": field "ChestRVPoi.uniquePoiId": starts active: it shows at every load, and its persistent task can never bring it back)",
+      R"(coin-chests: scenes/V_Sea.json: object "/Lost": field "ChestRVPoi.uniquePoiId": "Lost" is the id of no persistent task, so the chest never appears)",
+      R"(coin-chests: scenes/V_Sea.json: object "/GameManager": field "ZEBGameManager.chestPois[3]": names no chest)",
+      R"(coin-chests: scenes/V_Sea.json: object "/Stray": field "ChestRVPoi.uniquePoiId": is not in ZEBGameManager.chestPois, so no persistent task reaches it)",
+      R"(coin-chests: scenes/V_Sea.json: object "/GameManager": field "ZEBGameManager.chestPois": holds no chest for the persistent task "Chest3", so that task brings nothing back)"}},
     // A window short of a row and a row that starts full; a pool with a repeated id, the empty slot's id, a quest
     // of kind Any, a row the game leaves out (its own warning) and three kinds until level 4; a manager without
     // its window beside a sound pool.
